@@ -6,12 +6,18 @@ namespace kelmor {
 namespace {
 
 void unlock_from_destructor(scope_semantics& guard) {
-  try {
-    guard.unlock();
-  } catch (...) {
-    // A second exception during unwinding would end the host's process.
-    if (std::uncaught_exceptions() == 0) throw;
+  std::exception_ptr failure;
+  // Nobody can release the lock after us, and one left held hangs the host: worth a second try.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      guard.unlock();
+      break;
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
+  // A second exception during unwinding would end the host's process.
+  if (failure && std::uncaught_exceptions() == 0) std::rethrow_exception(failure);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The interface of every lock, and the two guards through which locks are taken.
 //
-// A guard belongs to one thread; one built on null does nothing. A failed release passes out of a
-// guard's destructor, unless another exception is already on its way: that one wins.
+// A guard belongs to one thread; one built on null does nothing. If the release in its destructor
+// fails, it tries once more and then passes the failure on, unless another exception is already on
+// its way: that one wins.
 #pragma once
 
 namespace kelmor {

@@ -62,6 +62,7 @@ TEST(scope, reports_a_failed_release_unless_already_unwinding) {
   recording_lock lock;
   lock.fail_unlock = true;
   EXPECT_EQ(THROWN(const scope guard(&lock)), "[unlock]");
+  EXPECT_EQ(lock.log, "x+x-x-");
   lock.fail_unlock = true;
   EXPECT_EQ(THROWN(const scope guard(&lock); throw exception("first")), "[first]");
 }

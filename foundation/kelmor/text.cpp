@@ -1,0 +1,25 @@
+#include "kelmor/text.h"
+
+namespace kelmor {
+
+bool iequals::operator()(const std::string& left, const std::string& right) const {
+  return to_lower(left) == to_lower(right);
+}
+
+bool iequals::operator()(const std::wstring& left, const std::wstring& right) const {
+  return to_lower(left) == to_lower(right);
+}
+
+bool iless::operator()(const std::string& left, const std::string& right) const {
+  return to_lower(left) < to_lower(right);
+}
+
+bool has_visible(std::wstring_view text) {
+  return std::ranges::any_of(text, [&classic = std::locale::classic()](wchar_t unit) {
+    return std::isprint(unit, classic) && !std::isspace(unit, classic);
+  });
+}
+
+void set_global_locale(const std::string& name) { std::locale::global(std::locale(name)); }
+
+}  // namespace kelmor

@@ -1,0 +1,65 @@
+#include "kelmor/text.h"
+
+#include <gtest/gtest.h>
+
+#include "support/hook.h"
+
+namespace kelmor {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(text, maps_only_ascii_letters_and_keeps_the_runtime_in_range) {
+  const auto checked = [](auto real, int unit) {
+    EXPECT_TRUE(unit >= 0 && unit <= 0xFF) << unit;
+    return real(unit);
+  };
+  const HOOK(tolower) lower(checked);
+  const HOOK(toupper) upper(checked);
+  EXPECT_EQ(to_lower("\xC4@AZ[\xFF"s), "\xC4@az[\xFF");
+  EXPECT_EQ(to_upper("\xE4`az{"s), "\xE4`AZ{");
+  EXPECT_EQ(to_lower(L"\xC4\x0141\xFF21Z"s), L"\xC4\x0141\xFF21z");
+  EXPECT_EQ(to_upper(L"\xDF\xE9\x0161z"s), L"\xDF\xE9\x0161Z");
+}
+
+TEST(text, compares_as_lower_case_unsigned_bytes) {
+  EXPECT_TRUE(iequals()("Content-Length", "content-LENGTH"));
+  EXPECT_TRUE(iequals()(L"aB", L"Ab"));
+  EXPECT_FALSE(iequals()("a", "a "));
+
+  const std::string ascending[] = {"_", "a", "abc", "ABCD", "B", "z", "\xE9"};
+  for (const std::string& left : ascending) {
+    for (const std::string& right : ascending) {
+      EXPECT_EQ(iless()(left, to_upper(right)), &left < &right) << left << ' ' << right;
+    }
+  }
+}
+
+TEST(text, finds_parts_exactly) {
+  EXPECT_TRUE(starts_with("abc"s, "") && ends_with(L"abc"s, L"bc") && contains("abc"s, "b"));
+  EXPECT_FALSE(starts_with(""s, "a") || ends_with("abc"s, "BC") || contains(L"abc"s, L"ac"));
+}
+
+TEST(text, replaces_without_searching_the_replacement) {
+  EXPECT_EQ(replace_all_copy("aaa"s, "a", "aa"), "aaaaaa");
+  EXPECT_EQ(replace_all_copy("aabb"s, "ab", ""), "ab");
+  EXPECT_EQ(replace_all_copy(L"abab"s, L"ab", L"b"), L"bb");
+  EXPECT_EQ(replace_all_copy("abc"s, "", "x"), "abc");
+}
+
+TEST(text, filters_and_classifies) {
+  EXPECT_EQ(keep_chars("a2-b1"s, "0123456789"), "21");
+  EXPECT_TRUE(all_digits(""s) && all_digits(L"0189"s));
+  EXPECT_FALSE(all_digits("12a"s) || all_digits("\xB2"s) || all_digits(L"-1"s));
+  EXPECT_TRUE(has_visible(L" x "));
+  EXPECT_FALSE(has_visible(L"") || has_visible(L" \t\x01"));
+}
+
+TEST(text, an_unknown_locale_changes_nothing) {
+  set_global_locale("C");
+  EXPECT_THROW(set_global_locale("no such locale"), std::runtime_error);
+  EXPECT_EQ(std::locale().name(), "C");
+}
+
+}  // namespace
+}  // namespace kelmor
