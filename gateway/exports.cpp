@@ -3,6 +3,7 @@
 
 #include "calls.h"
 #include "lifecycle.h"
+#include "update.h"
 
 using brux::call_engine;
 using brux::entry_points;
@@ -12,6 +13,10 @@ brux_status BRUX_Engine_Initialize(const wchar_t* path, uint32_t length) {
 }
 
 brux_status BRUX_Engine_Shutdown() { return brux::shut_down(); }
+
+brux_status BRUX_Engine_Update(const wchar_t* source, uint32_t length) {
+  return source ? brux::update({source, length}) : BRUX_E_INVALID_ARGUMENT;
+}
 
 brux_status BRUX_Engine_GetVersion(wchar_t* version, uint32_t* version_length, wchar_t* build,
                                    uint32_t* build_length) {

@@ -1,6 +1,7 @@
 #include "file.h"
 
 #include <array>
+#include <optional>
 
 namespace brux {
 namespace {
@@ -21,12 +22,24 @@ DWORD read_in_pieces(const std::wstring& path, Consumer consume) {
   return GetLastError();
 }
 
+std::optional<std::array<DWORD, 3>> identity_of(const std::wstring& path) {
+  const kelmor::unique_handle file = open_file(path, FILE_READ_ATTRIBUTES, share_all);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return std::array{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 }  // namespace
 
 kelmor::unique_handle open_file(const std::wstring& path, DWORD access, DWORD sharing,
                                 DWORD disposition, DWORD flags) {
   HANDLE file = CreateFileW(path.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
   return kelmor::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+bool is_same_file(const std::wstring& first, const std::wstring& second) {
+  const auto identity = identity_of(first);
+  return identity && identity == identity_of(second);
 }
 
 DWORD read_file(const std::wstring& path, std::string& bytes) {

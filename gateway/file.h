@@ -12,6 +12,9 @@ namespace brux {
 kelmor::unique_handle open_file(const std::wstring& path, DWORD access, DWORD sharing,
                                 DWORD disposition = OPEN_EXISTING, DWORD flags = 0);
 
+// Whether both paths lead to one existing file, however they are spelt.
+bool is_same_file(const std::wstring& first, const std::wstring& second);
+
 // Appends the whole file to `bytes`.
 DWORD read_file(const std::wstring& path, std::string& bytes);
 // Whether the file can be read and holds exactly these bytes. Allocates nothing.

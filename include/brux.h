@@ -67,6 +67,17 @@ brux_status BRUX_Engine_Initialize(const wchar_t* path, uint32_t length);
  * is returned and it stays loaded. Whatever the status, the library's thread is gone. */
 brux_status BRUX_Engine_Shutdown(void);
 
+/* Replaces the engine file, and the engine of every process that has it loaded; each keeps its
+ * state. `source` is an "http://" address, to which "?v=<version>&b=<build>" is appended, or else
+ * a path. The new engine is not loaded before Windows has verified its signature and the running
+ * engine has accepted its signer; then it judges whether it can take over. A refusal by either
+ * engine is returned as that engine's status.
+ *
+ * The process needs write access to the engine's folder, where the file waits as "<engine>.tmp".
+ * If some process does not let go of the old file within 30 seconds, the result is BRUX_E_FILE_IO
+ * and all carry on with the old engine. So close this process's own sessions first. */
+brux_status BRUX_Engine_Update(const wchar_t* source, uint32_t length);
+
 /* The engine's two version texts. With null buffers and lengths of 0 it stores the two lengths and
  * returns 3; with buffers of those lengths it fills them. */
 brux_status BRUX_Engine_GetVersion(wchar_t* version, uint32_t* version_length, wchar_t* build,

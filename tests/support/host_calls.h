@@ -27,6 +27,10 @@ inline brux_status initialize(const std::filesystem::path& engine) {
   return BRUX_Engine_Initialize(engine.c_str(), static_cast<uint32_t>(engine.native().size()));
 }
 
+inline brux_status update(const std::filesystem::path& source) {
+  return BRUX_Engine_Update(source.c_str(), static_cast<uint32_t>(source.native().size()));
+}
+
 inline brux_status open_session(uint32_t& session) {
   return BRUX_Session_CreateFromMemory(0, 0, reinterpret_cast<uintptr_t>(&session));
 }

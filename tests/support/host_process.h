@@ -16,6 +16,11 @@ class host_process {
   explicit host_process(const std::filesystem::path& engine);
   ~host_process() { kill(); }
 
+  brux_status update(const std::filesystem::path& source) {
+    return status_of("update", source.string());
+  }
+  // Does not wait; the only thing to do next is to kill the host.
+  void begin_update(const std::filesystem::path& source) { tell("update", source.string()); }
   brux_status shut_down() { return status_of("shut_down"); }
   brux_status open_session() { return status_of("open_session"); }
   brux_status close_session() { return status_of("close_session"); }

@@ -28,7 +28,7 @@ class scanners {
 
   void stop(std::ostream& out) {
     threads_.clear();
-    out << succeeded_ << ' ' << failed_;
+    out << succeeded_.exchange(0) << ' ' << failed_.exchange(0);
   }
 
  private:
@@ -45,6 +45,7 @@ int main() {
   for (std::string command, argument; std::cin >> command; std::cout << std::endl) {
     std::getline(std::cin.ignore(), argument);
     if (command == "initialize") std::cout << initialize(argument);
+    if (command == "update") std::cout << update(argument);
     if (command == "shut_down") std::cout << BRUX_Engine_Shutdown();
     if (command == "open_session") std::cout << open_session(session);
     if (command == "close_session") std::cout << BRUX_Session_Destroy(session);

@@ -1,0 +1,31 @@
+#include "staging_file.h"
+
+#include "file.h"
+
+namespace brux {
+
+staging_file::~staging_file() {
+  if (!ours_ || DeleteFileW(path_.c_str())) return;
+  // A copy takes over the read-only attribute of its source.
+  SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path_.c_str());
+}
+
+kelmor::unique_handle staging_file::create() {
+  kelmor::unique_handle file = open_file(path_, GENERIC_WRITE, 0, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN);
+  ours_ = file != nullptr;
+  return file;
+}
+
+DWORD staging_file::copy_from(const std::wstring& source) {
+  // What Windows says to copying a file onto itself. That file is the caller's, and must stay.
+  if (is_same_file(source, path_)) return ERROR_SHARING_VIOLATION;
+
+  ours_ = true;
+  const DWORD error = copy_file(source, path_);
+  if (error == ERROR_SUCCESS) SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return error;
+}
+
+}  // namespace brux
