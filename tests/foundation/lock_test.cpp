@@ -85,14 +85,17 @@ TEST(rw, a_waiting_writer_goes_before_later_readers) {
   const_scope reading(&lock);
   pass_on_another_thread<const_scope>(lock).get();
 
+  // The thread library resets events too, so only the writer's own call counts.
+  std::atomic<DWORD> writer_thread = 0;
   event writer_has_asked(false);
   const HOOK(ResetEvent) hook([&](auto real, HANDLE handle) {
     const BOOL result = real(handle);
-    writer_has_asked.set();
+    if (GetCurrentThreadId() == writer_thread) writer_has_asked.set();
     return result;
   });
   bool written = false;
   auto writer = std::async(std::launch::async, [&] {
+    writer_thread = GetCurrentThreadId();
     const scope writing(&lock);
     Sleep(50);
     written = true;
