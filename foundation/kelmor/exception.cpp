@@ -17,7 +17,7 @@ exception::exception(const char* pattern, ...) {
 
 const char* exception::what() const noexcept {
   try {
-    text_ = name_ + '[' + message_ + ']';
+    text_ = std::string(name()) + '[' + message() + ']';
     return text_.c_str();
   } catch (const std::exception&) {
     return "[text unavailable]";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kelmor/exception_w.h"
 #include "kelmor/format.h"
 #include "kelmor/radix.h"
 #include "kelmor/unicode.h"
@@ -37,6 +38,27 @@ TEST(exception, what_falls_back_when_memory_runs_out) {
   }
   EXPECT_STREQ(text, "[text unavailable]");
   EXPECT_EQ(error.what(), '[' + std::string(100, 'm') + ']');
+}
+
+TEST(exception_w, answers_in_both_widths) {
+  const exception_w wide(L"%d \x3042", 42);
+  EXPECT_STREQ(wide.what_w(), L"[42 \x3042]");
+  EXPECT_STREQ(wide.message_w(), L"42 \x3042");
+  EXPECT_STREQ(wide.name_w(), L"");
+  EXPECT_STREQ(static_cast<const exception&>(wide).message(), "42 ?");
+  EXPECT_EQ(THROWN(throw wide), "[42 ?]");
+}
+
+TEST(exception_w, narrows_until_that_has_succeeded_once) {
+  const exception_w wide(std::wstring(L"100%"));
+  int calls = 0;
+  const HOOK(GetCPInfo)
+      hook([&](auto real, auto... arguments) { return ++calls > 2 && real(arguments...); });
+  EXPECT_THROW(wide.message(), unicode::invalid_codepage);
+  EXPECT_STREQ(wide.what(), "[text unavailable]");
+  EXPECT_STREQ(wide.what(), "[100%]");
+  EXPECT_STREQ(wide.name(), "");
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(format, gives_exactly_the_formatted_characters) {

@@ -133,9 +133,7 @@ TEST(http_exchange, reads_each_framing_however_it_is_split) {
     const scripted_server server(reply);
     for (const int most : {1, 2, 7, 8192}) {
       SCOPED_TRACE(testing::Message() << name << ", in pieces of " << most);
-      const HOOK(recv) cut([most](auto real, SOCKET socket, char* to, int room, int flags) {
-        return real(socket, to, std::min(room, most), flags);
-      });
+      const auto cut = support::receiving_at_most(most);
       const response answer = get(request(server.url()));
       EXPECT_EQ(answer.status, status);
       EXPECT_EQ(answer.body, body);

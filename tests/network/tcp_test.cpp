@@ -37,9 +37,7 @@ class tcp_stream : public testing::Test {
 TEST_F(tcp_stream, pairs_line_ends_also_across_receives) {
   peer.write("a\r\nb\n\rc\r\rd\n\nlast\n");
   peer.close();
-  const HOOK(recv) bytewise([](auto real, SOCKET socket, char* to, int, int flags) {
-    return real(socket, to, 1, flags);
-  });
+  const auto bytewise = support::receiving_at_most(1);
 
   std::vector<std::string> lines(6);
   for (std::string& line : lines) client.read_line(line);

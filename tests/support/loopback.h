@@ -11,6 +11,7 @@
 
 #include "kelmor/internet/environment.h"
 #include "kelmor/internet/tcp.h"
+#include "support/hook.h"
 
 namespace support {
 
@@ -21,6 +22,13 @@ using tcp_stream = kelmor::internet::transport::tcp::raw;
 ip4 bind_to_loopback(kelmor::internet::transport::base& transport);
 
 void set_receive_timeout(SOCKET socket, DWORD milliseconds);
+
+// While the result lives, bytes arrive in pieces no longer than this.
+inline auto receiving_at_most(int most) {
+  return HOOK(recv)([most](auto real, SOCKET socket, char* to, int room, int flags) {
+    return real(socket, to, std::min(room, most), flags);
+  });
+}
 
 struct listener {
   listener() { socket.listen(); }

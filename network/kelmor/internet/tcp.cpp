@@ -1,5 +1,7 @@
 #include "kelmor/internet/tcp.h"
 
+#include <utility>
+
 #include "kelmor/internet/error_map.h"
 
 namespace kelmor::internet::transport::tcp {
@@ -112,6 +114,13 @@ void base::write_line(std::string_view text, bool flush_now) {
 void base::write(std::string_view bytes) {
   output_.put(bytes);
   flush();
+}
+
+std::vector<char> base::take_over(base& other) {
+  std::vector<char> unread(other.input_.begin(), other.input_.end());
+  other.input_.clear();
+  std::swap(handle_, other.handle_);
+  return unread;
 }
 
 void raw::flush() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelmor/byte_queue.h"
 #include "kelmor/internet/transport.h"
@@ -53,6 +54,9 @@ class base : public transport::base {
   void write(std::string_view bytes);
 
  protected:
+  // Swaps sockets with the other stream, and takes its unread input from it.
+  std::vector<char> take_over(base& other);
+
   byte_queue output_;
   byte_queue input_;
 };
