@@ -12,12 +12,16 @@ HMODULE load_without_dialogs(const std::wstring& path) {
   return module;
 }
 
+template <class Function>
+bool resolve(HMODULE module, const char* name, slot<Function>& entry) {
+  entry = std::bit_cast<slot<Function>>(GetProcAddress(module, name));
+  return entry != nullptr;
+}
+
 // False if any is missing.
-bool resolve(HMODULE module, entry_points& engine) {
+bool resolve_all(HMODULE module, entry_points& engine) {
   bool complete = true;
-#define BRUX_RESOLVE(name, type)                                          \
-  engine.name = std::bit_cast<slot<type>>(GetProcAddress(module, #name)); \
-  complete &= engine.name != nullptr;
+#define BRUX_RESOLVE(name, type) complete &= resolve(module, #name, engine.name);
   BRUX_ENTRY_POINTS(BRUX_RESOLVE)
 #undef BRUX_RESOLVE
   return complete;
@@ -49,7 +53,7 @@ void forget_engine(engine_binding& binding) {
 
 brux_status engine_binding::load() {
   if (!module) module = load_without_dialogs(engine_path);
-  if (!module || !resolve(module, engine)) return BRUX_E_ENGINE_UNAVAILABLE;
+  if (!module || !resolve_all(module, engine)) return BRUX_E_ENGINE_UNAVAILABLE;
 
   const std::wstring file_name = file_name_of(module);
   if (file_name.empty()) return BRUX_E_ENGINE_UNAVAILABLE;

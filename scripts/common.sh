@@ -65,6 +65,17 @@ configure() {
     --log-level=WARNING "${@:2}" >/dev/null
 }
 
+# build_extra TARGET: an example or the benchmark, on a release build. Speaks only if it fails.
+extras=$root/build/extras
+build_extra() {
+  configure "$extras" -DCMAKE_BUILD_TYPE=Release -DBRUX_EXTRAS=ON
+  local log
+  log=$(cmake --build "$extras" --target "$1" 2>&1) || {
+    echo "$log" >&2
+    exit 1
+  }
+}
+
 stop_wine() {
   wineserver -k || true
   wineserver -w

@@ -20,8 +20,8 @@ std::string codepage_name(std::int32_t codepage);
 using charset_table = std::map<std::string, std::int32_t>;
 using codepage_table = std::map<std::int32_t, std::string>;
 
-// Each builds its table when first called. A module calls them from its start-up code to give the
-// tables a fixed place among its static objects.
+// Each builds its table when first called. A module calls both from its start-up code: before its
+// threads look anything up, and so that the tables have a fixed place among its static objects.
 const charset_table& init_charset_codepages();
 const codepage_table& init_codepage_names();
 

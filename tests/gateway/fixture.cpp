@@ -104,11 +104,14 @@ std::vector<std::string> gateway_test::take_calls() {
   return std::exchange(calls, {});
 }
 
-std::future<scan_result> session_held_at_gate() {
-  for (;;) {
-    auto attempt = in_background([] { return scan_in_session(); });
-    if (is_held_up(attempt)) return attempt;
+// By trying them, since Wine's GetProcessHandleCount does not count.
+int count_open_handles() {
+  int count = 0;
+  for (uintptr_t value = 4; value < 4096; value += 4) {
+    DWORD flags = 0;
+    count += GetHandleInformation(std::bit_cast<HANDLE>(value), &flags);
   }
+  return count;
 }
 
 bool is_loaded(const std::filesystem::path& library) {

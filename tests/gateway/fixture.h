@@ -67,9 +67,7 @@ bool is_held_up(const std::future<Result>& call) {
   return call.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
 }
 
-// Returns once the worker is holding a new session back, and gives that attempt.
-std::future<scan_result> session_held_at_gate();
-
 bool is_loaded(const std::filesystem::path& library);
+int count_open_handles();
 
 }  // namespace support

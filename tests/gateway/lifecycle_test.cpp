@@ -179,6 +179,7 @@ TEST_F(lifecycle, shut_down_returns_only_when_the_worker_thread_is_gone) {
 TEST_F(lifecycle, the_library_can_be_freed_right_after_shut_down) {
   const std::filesystem::path copy = folder / "copy.dll";
   write_bytes(copy, read_bytes(built("brux.dll")));
+  const int handles = count_open_handles();
   for (int round = 0; round < 10; ++round) {
     HMODULE library = LoadLibraryW(copy.c_str());
     const auto by_ordinal = [&](WORD n) { return GetProcAddress(library, MAKEINTRESOURCEA(n)); };
@@ -189,6 +190,7 @@ TEST_F(lifecycle, the_library_can_be_freed_right_after_shut_down) {
     FreeLibrary(library);
     ASSERT_FALSE(is_loaded(copy));
   }
+  EXPECT_EQ(count_open_handles(), handles);
 }
 
 }  // namespace

@@ -25,6 +25,18 @@ class swap : public gateway_test {
     updater.end();
   }
 
+  // Requires an open session. Begins an install, and then a new session, which the worker holds up.
+  std::future<scan_result> begin_install_and_session() {
+    kelmor::event draining(false);
+    // The worker looks at the clock as soon as it has closed the gate.
+    const HOOK(GetTickCount64) clock([&](auto real) { return draining.set(), real(); });
+    updater.begin();
+    draining.wait(INFINITE);
+    auto newcomer = in_background([] { return scan_in_session(); });
+    EXPECT_TRUE(is_held_up(newcomer));
+    return newcomer;
+  }
+
   protocol updater{engine};
   uint32_t session = 0;
 };
@@ -70,8 +82,7 @@ TEST_F(swap, waits_for_open_sessions_and_holds_new_ones_back) {
   EXPECT_EQ(BRUX_Session_Destroy(other), 72u);
   forget_rules();
 
-  updater.begin();
-  auto newcomer = session_held_at_gate();
+  auto newcomer = begin_install_and_session();
   EXPECT_EQ(BRUX_Session_Destroy(other), BRUX_OK);
   EXPECT_FALSE(updater.ready.wait(300));
   EXPECT_EQ(scan(1, session), running(1, 8));
@@ -84,8 +95,7 @@ TEST_F(swap, waits_for_open_sessions_and_holds_new_ones_back) {
 
 TEST_F(swap, lets_new_sessions_in_after_thirty_seconds_and_tries_again) {
   ASSERT_EQ(open_session(session), BRUX_OK);
-  updater.begin();
-  auto newcomer = session_held_at_gate();
+  auto newcomer = begin_install_and_session();
   {
     std::atomic<ULONGLONG> skipped = 0;
     const HOOK(GetTickCount64) clock([&](auto real) { return real() + (skipped += 5000); });
@@ -156,10 +166,9 @@ TEST_F(swap, a_late_worker_sits_out_the_next_install) {
 }
 
 TEST_F(swap, shut_down_ends_against_a_draining_worker) {
-  const HOOK(GetTickCount64) stopped_clock([](auto) { return 0u; });
   ASSERT_EQ(open_session(session), BRUX_OK);
-  updater.begin();
-  auto newcomer = session_held_at_gate();
+  auto newcomer = begin_install_and_session();
+  const HOOK(GetTickCount64) stopped_clock([](auto) { return 0u; });
   updater.end();
   EXPECT_EQ(BRUX_Engine_Shutdown(), BRUX_OK);
 }

@@ -326,11 +326,12 @@ TEST_F(update_install, an_update_keeps_its_objects_when_the_engine_is_lost_under
     objects.completed.set();
     EXPECT_EQ(worker_exit_code(), BRUX_E_ENGINE_UNAVAILABLE);
   };
+  const std::string reply = serving("engine_2");
   for (const bool initialise_again : {true, false}) {
-    const scripted_server server([&](const std::string&) {
+    const scripted_server server([&](const std::string&) -> std::string_view {
       lose_engine();
       if (initialise_again) start();
-      return serving("engine_2");
+      return reply;
     });
     EXPECT_EQ(update(server.url()), initialise_again ? BRUX_OK : BRUX_E_ENGINE_UNAVAILABLE);
     EXPECT_EQ(scan(), initialise_again ? running(2, 0) : no_engine);

@@ -59,7 +59,7 @@ scan_result host_process::scan(uint32_t amount) {
 
 host_process::tally host_process::stop_scanning() {
   tally result;
-  ask("stop_scanning") >> result.succeeded >> result.failed;
+  ask("stop_scanning") >> result.succeeded >> result.failed >> result.longest_ms;
   return result;
 }
 

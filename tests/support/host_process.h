@@ -30,6 +30,7 @@ class host_process {
   struct tally {
     uint32_t succeeded = 0;
     uint32_t failed = 0;
+    uint32_t longest_ms = 0;
   };
   void start_scanning(int threads) { ask("start_scanning", std::to_string(threads)); }
   tally stop_scanning();

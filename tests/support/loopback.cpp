@@ -47,7 +47,7 @@ scripted_server::scripted_server(script answer, ending then)
     : thread_(&scripted_server::serve, this, std::move(answer), then) {}
 
 scripted_server::scripted_server(const std::string& reply, ending then)
-    : scripted_server([reply](const std::string&) { return reply; }, then) {}
+    : scripted_server([reply](const std::string&) { return std::string_view(reply); }, then) {}
 
 scripted_server::~scripted_server() {
   stopping_ = true;
@@ -77,7 +77,8 @@ void scripted_server::serve(const script& answer, ending then) {
         const std::lock_guard guard(mutex_);
         requests_.push_back(request);
       }
-      connection.write(answer(request));
+      const std::string_view reply = answer(request);
+      connection.send_all(reply.data(), reply.size());
       if (then == stay_open) connection.fill();  // until the client hangs up
     } catch (const kelmor::internet::transport::generic&) {
       // A client may hang up whenever it likes.

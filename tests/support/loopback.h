@@ -41,7 +41,8 @@ struct listener {
 // Answers each HTTP request with exactly the bytes that it is told to.
 class scripted_server {
  public:
-  using script = std::function<std::string(const std::string& request)>;
+  // What it returns must outlive the server.
+  using script = std::function<std::string_view(const std::string& request)>;
   enum ending { close, stay_open };
 
   explicit scripted_server(script answer, ending then = close);

@@ -1,12 +1,13 @@
 // A host in a process of its own: reads a command a line and answers each with a line of numbers.
 // host_process.h is the other end.
-#include <atomic>
+#include <chrono>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/host_calls.h"
+#include "support/host_process.h"
 
 namespace {
 
@@ -16,24 +17,34 @@ using namespace support;
 class scanners {
  public:
   void start(int count) {
+    tally_ = {};
     for (int i = 0; i < count; ++i) {
       threads_.emplace_back([this, in_session = i % 2 == 0](const std::stop_token& stop) {
-        do {
-          const scan_result result = in_session ? scan_in_session(1) : scan(1);
-          ++(result.status == BRUX_OK ? succeeded_ : failed_);
-        } while (!stop.stop_requested());
+        do scan_once(in_session);
+        while (!stop.stop_requested());
       });
     }
   }
 
   void stop(std::ostream& out) {
     threads_.clear();
-    out << succeeded_.exchange(0) << ' ' << failed_.exchange(0);
+    out << tally_.succeeded << ' ' << tally_.failed << ' ' << tally_.longest_ms;
   }
 
  private:
-  std::atomic<uint32_t> succeeded_ = 0;
-  std::atomic<uint32_t> failed_ = 0;
+  void scan_once(bool in_session) {
+    using namespace std::chrono;
+    const auto begun = steady_clock::now();
+    const scan_result result = in_session ? scan_in_session(1) : scan(1);
+    const auto taken = ceil<duration<uint32_t, std::milli>>(steady_clock::now() - begun);
+
+    const std::lock_guard guard(mutex_);
+    ++(result.status == BRUX_OK ? tally_.succeeded : tally_.failed);
+    tally_.longest_ms = std::max(tally_.longest_ms, taken.count());
+  }
+
+  std::mutex mutex_;
+  host_process::tally tally_;
   std::vector<std::jthread> threads_;
 };
 
