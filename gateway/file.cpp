@@ -22,6 +22,11 @@ DWORD read_in_pieces(const std::wstring& path, Consumer consume) {
   return GetLastError();
 }
 
+bool is_missing(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
 std::optional<std::array<DWORD, 3>> identity_of(const std::wstring& path) {
   const kelmor::unique_handle file = open_file(path, FILE_READ_ATTRIBUTES, share_all);
   BY_HANDLE_FILE_INFORMATION info{};
@@ -37,9 +42,19 @@ kelmor::unique_handle open_file(const std::wstring& path, DWORD access, DWORD sh
   return kelmor::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
-bool is_same_file(const std::wstring& first, const std::wstring& second) {
-  const auto identity = identity_of(first);
-  return identity && identity == identity_of(second);
+kelmor::unique_handle pin_file(const std::wstring& path) {
+  kelmor::unique_handle file =
+      open_file(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return nullptr;
+  return info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? nullptr : std::move(file);
+}
+
+bool may_be_same_file(const std::wstring& first, const std::wstring& second) {
+  if (is_missing(first) || is_missing(second)) return false;
+  const auto one = identity_of(first);
+  const auto other = identity_of(second);
+  return !one || !other || one == other;
 }
 
 DWORD read_file(const std::wstring& path, std::string& bytes) {
@@ -61,10 +76,9 @@ bool write_whole(HANDLE file, std::string_view bytes) {
          written == bytes.size();
 }
 
-DWORD overwrite_file(const std::wstring& path, std::string_view bytes) {
-  const kelmor::unique_handle file = open_file(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  if (!file) return GetLastError();
-  return write_whole(file.get(), bytes) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+bool overwrite_file(const std::wstring& path, std::string_view bytes) {
+  const kelmor::unique_handle file = open_file(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  return file && write_whole(file.get(), bytes) && SetEndOfFile(file.get());
 }
 
 DWORD copy_file(const std::wstring& source, const std::wstring& target) {

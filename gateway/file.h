@@ -12,8 +12,12 @@ namespace brux {
 kelmor::unique_handle open_file(const std::wstring& path, DWORD access, DWORD sharing,
                                 DWORD disposition = OPEN_EXISTING, DWORD flags = 0);
 
-// Whether both paths lead to one existing file, however they are spelt.
-bool is_same_file(const std::wstring& first, const std::wstring& second);
+// Denies everybody writing, deleting and renaming while the handle is open. Null on failure, and
+// for a link, which could be pointed elsewhere meanwhile.
+kelmor::unique_handle pin_file(const std::wstring& path);
+
+// False only if it is certain that the paths do not lead to one file, however they are spelt.
+bool may_be_same_file(const std::wstring& first, const std::wstring& second);
 
 // Appends the whole file to `bytes`.
 DWORD read_file(const std::wstring& path, std::string& bytes);
@@ -22,7 +26,8 @@ bool file_holds(const std::wstring& path, std::string_view bytes);
 
 // One write, which counts as failed if it is short.
 bool write_whole(HANDLE file, std::string_view bytes);
-DWORD overwrite_file(const std::wstring& path, std::string_view bytes);
+// In place, so that it needs no disk space that the file does not have already.
+bool overwrite_file(const std::wstring& path, std::string_view bytes);
 // Overwrites the target.
 DWORD copy_file(const std::wstring& source, const std::wstring& target);
 

@@ -19,11 +19,10 @@ kelmor::unique_handle staging_file::create() {
 }
 
 DWORD staging_file::copy_from(const std::wstring& source) {
-  // What Windows says to copying a file onto itself. That file is the caller's, and must stay.
-  if (is_same_file(source, path_)) return ERROR_SHARING_VIOLATION;
-
-  ours_ = true;
+  // Copying a file onto itself fails, and then that file is the caller's and must stay.
+  const bool may_be_source = may_be_same_file(source, path_);
   const DWORD error = copy_file(source, path_);
+  ours_ = error == ERROR_SUCCESS || !may_be_source;
   if (error == ERROR_SUCCESS) SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
   return error;
 }

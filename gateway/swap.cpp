@@ -1,6 +1,7 @@
 #include "swap.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "file.h"
 #include "process.h"
@@ -15,6 +16,8 @@ constexpr std::uint32_t updater_check_ms = 500;
 constexpr int copy_tries = 30;
 constexpr std::uint32_t copy_pause_ms = 1000;
 constexpr std::uint32_t install_limit_ms = 30000;
+constexpr int restore_tries = 30;
+constexpr std::uint32_t restore_pause_ms = 100;
 
 class deadline {
  public:
@@ -41,30 +44,35 @@ void end_install(update_objects& objects) {
   objects.completed_event.set();
 }
 
-// Repeats a write for as long as some process has the file loaded. Only a pause in which nobody
+// Repeats the copy for as long as some process has the file loaded. Only a pause in which nobody
 // let go counts as a try, so that any number of hosts may let go one by one.
-template <class Write>
-DWORD write_once_let_go(update_objects& objects, const deadline& limit, Write write) {
+DWORD copy_once_let_go(update_objects& objects, const std::wstring& staging_path,
+                       const std::wstring& engine_path) {
+  const deadline limit(install_limit_ms);
   for (int tries = 0;;) {
-    const DWORD error = write();
+    const DWORD error = copy_file(staging_path, engine_path);
     const std::uint32_t pause = std::min(copy_pause_ms, limit.remaining_ms());
     if (error != ERROR_SHARING_VIOLATION || pause == 0) return error;
     if (!objects.ready_event.wait(pause) && ++tries == copy_tries) return error;
   }
 }
 
+// Every host's engine hangs on this, so it outlasts a late worker or a virus scanner at the file.
+void restore(const std::wstring& engine_path, const std::string& old_bytes) {
+  for (int tries = 0; tries < restore_tries; ++tries) {
+    if (file_holds(engine_path, old_bytes) || overwrite_file(engine_path, old_bytes)) return;
+    Sleep(restore_pause_ms);
+  }
+}
+
 brux_status replace_file(update_objects& objects, const std::wstring& staging_path,
                          const std::wstring& engine_path, const std::string& old_bytes) {
-  const deadline limit(install_limit_ms);
   SetFileAttributesW(engine_path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  const DWORD error =
-      write_once_let_go(objects, limit, [&] { return copy_file(staging_path, engine_path); });
+  const DWORD error = copy_once_let_go(objects, staging_path, engine_path);
   if (error == ERROR_SUCCESS) return BRUX_OK;
 
   // Any copy that was not turned away at the door may have stopped half-way.
-  if (error != ERROR_SHARING_VIOLATION && !file_holds(engine_path, old_bytes)) {
-    write_once_let_go(objects, limit, [&] { return overwrite_file(engine_path, old_bytes); });
-  }
+  if (error != ERROR_SHARING_VIOLATION && !old_bytes.empty()) restore(engine_path, old_bytes);
   return BRUX_E_FILE_IO;
 }
 
@@ -78,10 +86,9 @@ void end_install_if_orphaned(update_objects& objects) {
   end_install(objects);
 }
 
-// Requires session_gate held exclusively. False if there is no point in waiting any longer: an
-// install that ended while this process held the file has changed nothing.
-bool drain_sessions(update_objects& objects) {
-  const deadline limit(drain_limit_ms);
+// Requires session_gate held exclusively. Gives up early once the install is over, since its
+// updater may have died, and then new sessions must not be kept waiting for it.
+bool drain_sessions(update_objects& objects, const deadline& limit) {
   while (!binding.sessions.wait_for_none(worker_poll_ms)) {
     if (worker_turnstile->stop_requested() || !objects.pending_event.wait(0)) return false;
     end_install_if_orphaned(objects);
@@ -99,6 +106,10 @@ void await_end_of_install(update_objects& objects) {
 }
 
 bool try_load() {
+  // Without the dot, Windows would add ".dll" to a name that has no extension, and load that file.
+  std::wstring& path = binding.engine_path;
+  if (path.find(L'.', path.rfind(L'\\')) == std::wstring::npos) path += L'.';
+
   provisional_load loading(binding);
   if (binding.load() != BRUX_OK) return false;
   loading.keep();
@@ -135,11 +146,17 @@ brux_status swap_engine(update_objects& objects) {
 brux_status serve_installs() {
   const kelmor::scope running(&*worker_turnstile);
   update_objects& objects = *binding.objects;
+  std::optional<deadline> swap_due;  // from seeing an install to having swapped for it
   while (!worker_turnstile->stop_requested()) {
-    if (!objects.pending_event.wait(worker_poll_ms)) continue;
+    const bool pending = objects.pending_event.wait(worker_poll_ms);
+    const bool drained_late =
+        swap_due && swap_due->remaining_ms() > 0 && binding.sessions.wait_for_none(0);
+    if (!pending && !drained_late) continue;
 
     const kelmor::scope no_new_sessions(&binding.session_gate);
-    if (!drain_sessions(objects)) continue;
+    if (pending) swap_due.emplace(drain_limit_ms);
+    if (!drain_sessions(objects, *swap_due)) continue;
+    swap_due.reset();
 
     const kelmor::scope exclusive(&binding.engine_lock);
     if (const brux_status failure = swap_engine(objects)) return failure;

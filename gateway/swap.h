@@ -22,7 +22,7 @@ inline constexpr std::uint32_t worker_poll_ms = 100;
 // with the status of the step that failed.
 DWORD WINAPI update_worker(void*);
 
-// Copies the staging file over the engine file; on BRUX_E_FILE_IO the old bytes are in place.
+// Copies the staging file over the engine file; a copy that stops half-way is undone.
 // Requires update_lock and no other lock, since this process's own worker takes part.
 brux_status install(update_objects& objects, const std::wstring& staging_path,
                     const std::wstring& engine_path);

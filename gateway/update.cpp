@@ -30,9 +30,8 @@ brux_status replace_engine(update_objects& objects, const std::wstring& engine_p
   staging_file staging(engine_path);
   if (const brux_status failure = fetch(source, running, staging)) return failure;
 
-  // Denies writing and deletion to the end of the install, so that the bytes we verify are the
-  // bytes we load and copy.
-  const kelmor::unique_handle pin = open_file(staging.path(), GENERIC_READ, FILE_SHARE_READ);
+  // Held to the end of the install, so that the bytes we verify are the bytes we load and copy.
+  const kelmor::unique_handle pin = pin_file(staging.path());
   if (!pin) return BRUX_E_FILE_IO;
 
   if (const brux_status failure = verify_signer(staging.path())) return failure;

@@ -15,6 +15,8 @@
  *   type. A uint64_t carries an integer or a pointer, as (uintptr_t)pointer.
  * - If one of the library's own locks or events fails, or memory runs out, a C++ exception leaves
  *   the function. BRUX_Engine_Update returns a status instead once the update is under way.
+ * - An engine whose own initialisation or shut-down failed stays loaded and takes no part in
+ *   updates, so it defeats them all until BRUX_Engine_Shutdown succeeds or the process ends.
  */
 #ifndef BRUX_H
 #define BRUX_H
@@ -75,7 +77,10 @@ brux_status BRUX_Engine_Shutdown(void);
  *
  * The process needs write access to the engine's folder, where the file waits as "<engine>.tmp".
  * If some process does not let go of the old file within 30 seconds, the result is BRUX_E_FILE_IO
- * and all carry on with the old engine. So close this process's own sessions first. */
+ * and all carry on with the old engine. So close this process's own sessions first.
+ *
+ * BRUX_OK says that the file is installed. Each process reloads by itself, and one in which that
+ * fails has no working engine until it shuts down and initialises again. */
 brux_status BRUX_Engine_Update(const wchar_t* source, uint32_t length);
 
 /* The engine's two version texts. With null buffers and lengths of 0 it stores the two lengths and

@@ -95,8 +95,8 @@ start_wine() {
   trap stop_wine EXIT
   stop_wine # whatever a killed script left running
   # Both leave processes running, which would hold our streams and the lock open.
-  {
-    wineserver -p
-    wine wineboot
-  } </dev/null >/dev/null 2>&1 {wine_turn}>&-
+  if ! { wineserver -p && wine wineboot; } </dev/null &>"$WINEPREFIX.log" {wine_turn}>&-; then
+    echo "Wine does not start: see $WINEPREFIX.log" >&2
+    exit 1
+  fi
 }

@@ -62,7 +62,8 @@ const fault faults[] = {
     failure_of<"WSACleanup">(-1, {BRUX_OK}, true),
 
     failure_of<"CreateFileW">(-1, {BRUX_E_FILE_IO, BRUX_OK}),
-    failure_of<"GetFileInformationByHandle">(FALSE, {BRUX_OK}),
+    failure_of<"GetFileAttributesW">(-1, {BRUX_OK}),
+    failure_of<"GetFileInformationByHandle">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"ReadFile">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"WriteFile">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"CopyFileW">(FALSE, {BRUX_E_FILE_IO}),

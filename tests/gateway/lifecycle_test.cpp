@@ -141,6 +141,12 @@ TEST_F(lifecycle, names_the_objects_after_the_whole_path_with_only_a_to_z_folded
   expect_to_swap(reported);
 }
 
+TEST_F(lifecycle, an_engine_without_an_extension_is_not_reloaded_from_its_neighbour) {
+  write_bytes(folder / "Engine", read_bytes(engine));
+  ASSERT_EQ(initialize(folder / "Engine."), BRUX_OK);
+  expect_to_swap(folder / "Engine");
+}
+
 TEST_F(lifecycle, two_shut_downs_wait_for_an_update_and_one_wins) {
   start();
   protocol updater(engine);

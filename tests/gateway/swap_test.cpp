@@ -27,9 +27,6 @@ class swap : public gateway_test {
 
   // Requires an open session. Begins an install, and then a new session, which the worker holds up.
   std::future<scan_result> begin_install_and_session() {
-    kelmor::event draining(false);
-    // The worker looks at the clock as soon as it has closed the gate.
-    const HOOK(GetTickCount64) clock([&](auto real) { return draining.set(), real(); });
     updater.begin();
     draining.wait(INFINITE);
     auto newcomer = in_background([] { return scan_in_session(); });
@@ -39,6 +36,11 @@ class swap : public gateway_test {
 
   protocol updater{engine};
   uint32_t session = 0;
+
+  // The worker's clock, which stands still. It first looks at it when it has closed the gate.
+  std::atomic<ULONGLONG> now = 0;
+  kelmor::event draining{false};
+  const HOOK(GetTickCount64) clock{[this](auto) { return draining.set(), now.load(); }};
 };
 
 TEST_F(swap, carries_the_state_over_while_calls_wait) {
@@ -96,14 +98,29 @@ TEST_F(swap, waits_for_open_sessions_and_holds_new_ones_back) {
 TEST_F(swap, lets_new_sessions_in_after_thirty_seconds_and_tries_again) {
   ASSERT_EQ(open_session(session), BRUX_OK);
   auto newcomer = begin_install_and_session();
-  {
-    std::atomic<ULONGLONG> skipped = 0;
-    const HOOK(GetTickCount64) clock([&](auto real) { return real() + (skipped += 5000); });
-    EXPECT_EQ(newcomer.get(), running(1, 7));
-  }
+  now = 29999;
+  EXPECT_TRUE(is_held_up(newcomer));
+  now = 30000;
+  EXPECT_EQ(newcomer.get(), running(1, 7));
+
   EXPECT_EQ(BRUX_Session_Destroy(session), BRUX_OK);
   updater.overwrite_with("engine_2");
   updater.end();
+  EXPECT_EQ(scan(), running(2, 7));
+}
+
+TEST_F(swap, still_happens_if_the_sessions_end_after_the_install) {
+  ASSERT_EQ(open_session(session), BRUX_OK);
+  auto newcomer = begin_install_and_session();
+  std::filesystem::rename(engine, folder / "aside.dll");
+  updater.overwrite_with("engine_2");
+  updater.end();
+  EXPECT_EQ(newcomer.get(), running(1, 7));
+
+  kelmor::event reloaded(false);
+  on("attach", [&](const engine_call&) { return reloaded.set(), BRUX_OK; });
+  EXPECT_EQ(BRUX_Session_Destroy(session), BRUX_OK);
+  reloaded.wait(INFINITE);
   EXPECT_EQ(scan(), running(2, 7));
 }
 
@@ -119,8 +136,6 @@ TEST_F(swap, a_waiting_worker_ends_the_install_of_a_dead_updater) {
 }
 
 TEST_F(swap, so_does_a_draining_one) {
-  // With the clock stopped, the drain cannot end by running out of time.
-  const HOOK(GetTickCount64) clock([](auto) { return 0u; });
   ASSERT_EQ(open_session(session), BRUX_OK);
   updater.begin_and_die();
   EXPECT_TRUE(updater.completed.wait(INFINITE));
@@ -168,7 +183,6 @@ TEST_F(swap, a_late_worker_sits_out_the_next_install) {
 TEST_F(swap, shut_down_ends_against_a_draining_worker) {
   ASSERT_EQ(open_session(session), BRUX_OK);
   auto newcomer = begin_install_and_session();
-  const HOOK(GetTickCount64) stopped_clock([](auto) { return 0u; });
   updater.end();
   EXPECT_EQ(BRUX_Engine_Shutdown(), BRUX_OK);
 }

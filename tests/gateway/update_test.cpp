@@ -168,6 +168,8 @@ TEST_F(update_source, a_bad_path_changes_nothing) {
 TEST_F(update_source, a_file_that_is_not_ours_stays_at_the_staging_path) {
   write_bytes(staging, bytes_of("engine_2"));
   EXPECT_EQ(update(folder / "." / "ENGINE.DLL.TMP"), BRUX_E_DOWNLOAD_FAILED);
+  const FAILING(GetFileInformationByHandle) unidentified(FALSE, ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(update(staging), BRUX_E_DOWNLOAD_FAILED);
 
   const scripted_server server(serving("engine_1"));
   const FAILING(CreateFileW) failure(INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED);
@@ -200,6 +202,16 @@ TEST_F(update_trust, an_untrusted_candidate_is_never_loaded) {
   EXPECT_THAT(actions, ElementsAre(WTD_STATEACTION_VERIFY, WTD_STATEACTION_CLOSE));
   expect_engine(1);
   EXPECT_THAT(take_calls(), Not(Contains(HasSubstr("attach"))));
+}
+
+// Wine cannot make a reparse point, so the test says that the file is one.
+TEST_F(update_trust, a_link_at_the_staging_path_is_refused) {
+  const HOOK(GetFileInformationByHandle) link([](auto, HANDLE, BY_HANDLE_FILE_INFORMATION* info) {
+    info->dwFileAttributes = FILE_ATTRIBUTE_REPARSE_POINT;
+    return TRUE;
+  });
+  EXPECT_EQ(update(version_2), BRUX_E_FILE_IO);
+  expect_engine(1);
 }
 
 TEST_F(update_trust, an_unfit_candidate_is_unloaded_again) {
@@ -243,14 +255,19 @@ TEST_F(update_install, one_update_runs_at_a_time_and_scanning_goes_on_beside_it)
 TEST_F(update_install, a_copy_that_stops_half_way_is_undone_before_anyone_reloads) {
   host_process other(engine);
   other.scan(5);
+  std::size_t left_behind = 0;
   const auto full_disk = on_overwrite([&](auto copy) {
     if (!copy()) return FALSE;
-    write_bytes(engine, bytes_of("engine_2").substr(0, 1000));
+    write_bytes(engine, noise(left_behind));
     return fail_with(ERROR_DISK_FULL);
   });
-  EXPECT_EQ(update(version_2), BRUX_E_FILE_IO);
-  expect_engine(1);
-  EXPECT_EQ(other.scan(), running(1, 5));
+  for (const std::size_t size : {1000u, 1000000u}) {
+    left_behind = size;
+    const FAILING(WriteFile) first_restore(FALSE, ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(update(version_2), BRUX_E_FILE_IO);
+    expect_engine(1);
+    EXPECT_EQ(other.scan(), running(1, 5));
+  }
 }
 
 TEST_F(update_install, any_number_of_hosts_may_let_go_one_after_another) {
