@@ -1,8 +1,8 @@
 // Two codecs that write a byte as a marker and two upper-case hex digits.
 //
-// The forms with a target append to it. Decoding copies a marker that has fewer than two characters
-// after it; if they are there but are not hex digits, it raises invalid_codeword and leaves what it
-// had decoded so far.
+// The forms with a target append to it, and their input must not overlap it. Decoding copies a
+// marker that has fewer than two characters after it; if they are there but are not hex digits, it
+// raises invalid_codeword and leaves what it had decoded so far.
 #pragma once
 
 #include <string>

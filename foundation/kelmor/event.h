@@ -15,6 +15,7 @@ class event {
   event(const std::string& name, bool manual_reset);
   // Private and manual-reset. Never raises: a failed creation shows in every later operation.
   explicit event(bool initially_set);
+  explicit event(const char*) = delete;  // would be taken for true
 
   void set();
   void reset();

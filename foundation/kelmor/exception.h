@@ -12,6 +12,7 @@ namespace kelmor {
 class exception : public std::exception {
  public:
   explicit exception(std::string message);
+  // A literal comes here, even without arguments, so a '%' in it is a conversion.
   explicit exception(const char* pattern, ...);
 
   // "name[message]", valid until the next call; a fixed text if that cannot be built.
@@ -23,10 +24,12 @@ class exception : public std::exception {
  protected:
   void extend_name(const char* short_name);
 
+  // Mutable for a class that fills them in on first use.
+  mutable std::string message_;
+  mutable std::string name_;
+
  private:
   mutable std::string text_;
-  std::string message_;
-  std::string name_;
 };
 
 // A string literal as a template argument.

@@ -21,12 +21,12 @@ exception_w::exception_w(const wchar_t* pattern, ...) : exception(std::string())
 
 const char* exception_w::message() const {
   narrow();
-  return narrow_message_.c_str();
+  return message_.c_str();
 }
 
 const char* exception_w::name() const {
   narrow();
-  return narrow_name_.c_str();
+  return name_.c_str();
 }
 
 const wchar_t* exception_w::what_w() const {
@@ -40,8 +40,8 @@ const wchar_t* exception_w::name_w() const { return wide_name_.c_str(); }
 
 void exception_w::narrow() const {
   if (narrowed_) return;
-  narrow_name_ = unicode::to_multibyte(wide_name_, CP_ACP, false);
-  narrow_message_ = unicode::to_multibyte(wide_message_, CP_ACP, false);
+  name_ = unicode::to_multibyte(wide_name_, CP_ACP, false);
+  message_ = unicode::to_multibyte(wide_message_, CP_ACP, false);
   narrowed_ = true;
 }
 

@@ -28,8 +28,6 @@ class exception_w : public exception {
   mutable std::wstring wide_text_;
   std::wstring wide_message_;
   std::wstring wide_name_;
-  mutable std::string narrow_message_;
-  mutable std::string narrow_name_;
   mutable bool narrowed_ = false;
 };
 

@@ -3,7 +3,7 @@
 // Encoding a value inserts its symbols before what the target holds; encoding or decoding bytes
 // appends. Decoding into a value shifts the symbols into what it holds, so clear it first. Strict
 // decoding raises invalid_codeword at a character outside the alphabet and leaves what it had
-// decoded so far; otherwise such characters are skipped.
+// decoded so far; otherwise such characters are skipped. Input and target must not overlap.
 #pragma once
 
 #include <array>

@@ -1,5 +1,8 @@
 #include "kelmor/text.h"
 
+#include <clocale>
+#include <stdexcept>
+
 namespace kelmor {
 
 bool iequals::operator()(const std::string& left, const std::string& right) const {
@@ -20,6 +23,13 @@ bool has_visible(std::wstring_view text) {
   });
 }
 
-void set_global_locale(const std::string& name) { std::locale::global(std::locale(name)); }
+void set_global_locale(const std::string& name) {
+  try {
+    std::locale::global(std::locale(name));
+  } catch (const std::runtime_error&) {
+    // MinGW's C++ library knows no locale but "C". Case mapping needs only the C runtime's.
+    if (!std::setlocale(LC_ALL, name.c_str())) throw;
+  }
+}
 
 }  // namespace kelmor

@@ -1,6 +1,6 @@
-// Small operations on narrow and wide strings. Case is mapped unit by unit in the process's locale,
-// which changes only A to Z and a to z until set_global_locale is called. Wide units beyond ASCII
-// never change.
+// Small operations on narrow and wide strings. Case is mapped unit by unit in the C runtime's
+// locale; in the default one only A to Z and a to z change. Wide units beyond ASCII never change.
+// A string that is modified must not overlap another argument.
 #pragma once
 
 #include <algorithm>

@@ -18,7 +18,8 @@ using unmappable_character = family<generic, "unmappable_character">;
 // The library's own code page, in which each byte is the UTF-16 unit of the same value.
 inline constexpr std::int32_t latin1 = -1;
 
-// A character that the code page lacks becomes its default character, or raises if `strict`.
+// A character that the code page lacks becomes a look-alike, if Windows knows one. Otherwise it
+// becomes the default character, or raises if `strict`.
 std::string to_multibyte(std::wstring_view text, std::int32_t codepage, bool strict);
 // Invalid input raises.
 std::wstring to_wide(std::string_view text, std::int32_t codepage);

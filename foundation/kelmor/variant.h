@@ -1,8 +1,8 @@
 // An immutable value of one of five kinds that converts to any of the others.
 //
 // Text converts by its leading number, clamped to the signed range of the result's width, and is 0
-// without one. Between narrow and wide it converts in the ANSI code page, and raises the
-// kelmor::unicode exceptions where that would lose a character.
+// without one. Between narrow and wide it converts strictly in the ANSI code page, and may raise
+// the kelmor::unicode exceptions.
 #pragma once
 
 #include <cstddef>

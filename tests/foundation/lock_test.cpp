@@ -141,15 +141,15 @@ TEST(turnstile, signals_entry_stop_and_emptiness) {
 
   scope first(&gate);
   scope second(&gate);
-  EXPECT_FALSE(gate.stop_and_wait(0));
-  EXPECT_TRUE(gate.stop_requested());
+  auto controller = std::async(std::launch::async, [&] { return gate.stop_and_wait(INFINITE); });
+  while (!gate.stop_requested()) SwitchToThread();
   first.unlock();
   EXPECT_FALSE(gate.stop_and_wait(0));
 
-  auto controller = std::async(std::launch::async, [&] { return gate.stop_and_wait(INFINITE); });
   second.unlock();
   EXPECT_TRUE(controller.get());
   EXPECT_TRUE(gate.wait_entered(0));
+  EXPECT_TRUE(gate.stop_requested());
 }
 
 TEST(turnstile, a_failed_kernel_call_changes_nothing) {

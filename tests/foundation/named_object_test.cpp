@@ -28,6 +28,10 @@ TEST(event, a_second_opener_shares_the_state_and_the_kind) {
   second.set();
   second.reset();
   EXPECT_FALSE(first.wait(0));
+
+  event manual(unique_name() + ".manual", true);
+  manual.set();
+  EXPECT_TRUE(manual.wait(0) && manual.wait(0));
 }
 
 TEST(event, an_unnamed_one_reports_a_failed_creation_when_used) {
@@ -53,7 +57,8 @@ TEST(real_mutex, belongs_to_a_thread_until_released_or_abandoned) {
 }
 
 TEST(named_object, grants_everyone_waiting_and_signalling_and_no_more) {
-  const HOOK(CreateEventA) hook([](auto real, SECURITY_ATTRIBUTES* attributes, auto... rest) {
+  std::vector<DWORD> granted;
+  const auto inspect = [&](auto real, SECURITY_ATTRIBUTES* attributes, auto... rest) {
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     ACL* list = nullptr;
@@ -62,12 +67,17 @@ TEST(named_object, grants_everyone_waiting_and_signalling_and_no_more) {
     EXPECT_EQ(list->AceCount, 1);
     GetAce(list, 0, &entry);
     auto* const allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-    EXPECT_EQ(allowed->Mask, DWORD{SYNCHRONIZE | EVENT_MODIFY_STATE});
+    granted.push_back(allowed->Mask);
     EXPECT_TRUE(IsWellKnownSid(&allowed->SidStart, WinWorldSid));
     EXPECT_FALSE(attributes->bInheritHandle);
     return real(attributes, rest...);
-  });
+  };
+  const HOOK(CreateEventA) for_events(inspect);
+  const HOOK(CreateMutexA) for_mutexes(inspect);
   const event guarded(unique_name(), true);
+  const real_mutex lock(unique_name() + ".lock");
+  EXPECT_EQ(granted, (std::vector<DWORD>{SYNCHRONIZE | EVENT_MODIFY_STATE,
+                                         SYNCHRONIZE | MUTEX_MODIFY_STATE}));
   EXPECT_FALSE(OpenEventA(EVENT_ALL_ACCESS, FALSE, ("Global\\" + unique_name()).c_str()));
 }
 

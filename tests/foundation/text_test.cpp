@@ -55,10 +55,13 @@ TEST(text, filters_and_classifies) {
   EXPECT_FALSE(has_visible(L"") || has_visible(L" \t\x01"));
 }
 
-TEST(text, an_unknown_locale_changes_nothing) {
-  set_global_locale("C");
+TEST(text, narrow_case_follows_the_global_locale) {
   EXPECT_THROW(set_global_locale("no such locale"), std::runtime_error);
-  EXPECT_EQ(std::locale().name(), "C");
+  EXPECT_EQ(to_lower("\xC4"s), "\xC4");
+  set_global_locale("German");
+  EXPECT_EQ(to_lower("\xC4"s), "\xE4");
+  set_global_locale("C");
+  EXPECT_EQ(to_lower("\xC4"s), "\xC4");
 }
 
 }  // namespace
