@@ -1,7 +1,6 @@
 #include "swap.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "file.h"
 #include "process.h"
@@ -21,6 +20,7 @@ constexpr std::uint32_t restore_pause_ms = 100;
 
 class deadline {
  public:
+  deadline() = default;
   explicit deadline(std::uint32_t milliseconds) : end_(GetTickCount64() + milliseconds) {}
 
   std::uint32_t remaining_ms() const {
@@ -28,7 +28,7 @@ class deadline {
   }
 
  private:
-  ULONGLONG end_;
+  ULONGLONG end_ = 0;
 };
 
 // ---- The updater's side ----
@@ -146,17 +146,17 @@ brux_status swap_engine(update_objects& objects) {
 brux_status serve_installs() {
   const kelmor::scope running(&*worker_turnstile);
   update_objects& objects = *binding.objects;
-  std::optional<deadline> swap_due;  // from seeing an install to having swapped for it
+  bool swap_owed = false;  // an install was seen, and sessions were in the way
+  deadline drain_limit;
   while (!worker_turnstile->stop_requested()) {
     const bool pending = objects.pending_event.wait(worker_poll_ms);
-    const bool drained_late =
-        swap_due && swap_due->remaining_ms() > 0 && binding.sessions.wait_for_none(0);
-    if (!pending && !drained_late) continue;
+    swap_owed = swap_owed && drain_limit.remaining_ms() > 0;
+    if (!pending && !(swap_owed && binding.sessions.wait_for_none(0))) continue;
 
     const kelmor::scope no_new_sessions(&binding.session_gate);
-    if (pending) swap_due.emplace(drain_limit_ms);
-    if (!drain_sessions(objects, *swap_due)) continue;
-    swap_due.reset();
+    if (pending) drain_limit = deadline(drain_limit_ms);
+    swap_owed = !drain_sessions(objects, drain_limit);
+    if (swap_owed) continue;
 
     const kelmor::scope exclusive(&binding.engine_lock);
     if (const brux_status failure = swap_engine(objects)) return failure;
