@@ -17,6 +17,7 @@
 #include "support/hook.h"
 #include "support/host_process.h"
 #include "support/loopback.h"
+#include "swap.h"
 
 namespace {
 
@@ -82,45 +83,42 @@ void measure_forwarding() {
   report("allocations per forwarded call", 1.0 * allocations / batch, 0);
 }
 
-// Like its rivals, it keeps what it receives.
+// Like http::get, both rivals end up with the body in memory. They receive straight into it.
 void download_with_recv(const ip4& server) {
+  constexpr int piece = 8192;
   tcp_stream stream;
   stream.open(server);
   stream.connect(server);
   stream.write("GET / HTTP/1.1\r\n\r\n");
-  char block[8192];
-  std::string reply;
-  reply.reserve(body_size + sizeof block);
-  for (int count; (count = recv(stream.handle(), block, sizeof block, 0)) > 0;) {
-    reply.append(block, static_cast<std::size_t>(count));
+  const auto reply = std::make_unique_for_overwrite<char[]>(body_size + 2 * piece);
+  std::size_t size = 0;
+  for (int count; (count = recv(stream.handle(), &reply[size], piece, 0)) > 0;) {
+    size += static_cast<std::size_t>(count);
   }
-  require(reply.size() > body_size, "the recv loop fell short");
+  require(size > body_size, "the recv loop fell short");
 }
 
-void download_with_winhttp(const ip4& server) {
-  const auto own = [](HINTERNET handle) {
-    return std::unique_ptr<void, decltype(&WinHttpCloseHandle)>(handle, WinHttpCloseHandle);
-  };
-  const auto session = own(WinHttpOpen(L"", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0));
-  const auto connection = own(WinHttpConnect(session.get(), L"127.0.0.1", server.port(), 0));
+auto own(HINTERNET handle) {
+  return std::unique_ptr<void, decltype(&WinHttpCloseHandle)>(handle, WinHttpCloseHandle);
+}
+
+void download_with_winhttp(HINTERNET session, const ip4& server) {
+  const auto connection = own(WinHttpConnect(session, L"127.0.0.1", server.port(), 0));
   const auto request =
       own(WinHttpOpenRequest(connection.get(), L"GET", L"/", nullptr, nullptr, nullptr, 0));
+  const auto body = std::make_unique_for_overwrite<char[]>(body_size);
+  DWORD size = 0;
   require(WinHttpSendRequest(request.get(), nullptr, 0, nullptr, 0, 0, 0) &&
-              WinHttpReceiveResponse(request.get(), nullptr),
-          "WinHTTP failed");
-  char block[8192];
-  std::string body;
-  body.reserve(body_size);
-  for (DWORD count = 0; WinHttpReadData(request.get(), block, sizeof block, &count) && count > 0;) {
-    body.append(block, count);
-  }
-  require(body.size() == body_size, "WinHTTP fell short");
+              WinHttpReceiveResponse(request.get(), nullptr) &&
+              WinHttpReadData(request.get(), body.get(), body_size, &size) && size == body_size,
+          "WinHTTP fell short");
 }
 
 void measure_downloads() {
   const scripted_server server("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
                                std::to_string(body_size) + "\r\n\r\n" + noise(body_size));
   const http::request request(server.url());
+  const auto session = own(WinHttpOpen(L"", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0));
   const auto get = [&] { require(http::get(request).body.size() == body_size, "get fell short"); };
 
   report("http::get of 32 MiB / a bare recv loop",
@@ -129,14 +127,13 @@ void measure_downloads() {
          1.1);
   report("http::get of 32 MiB / WinHTTP",
          time_ratio(
-             get, [&] { download_with_winhttp(request.endpoint); }, 41),
+             get, [&] { download_with_winhttp(session.get(), request.endpoint); }, 41),
          1.1);
   report("peak heap of that http::get / its body",
          static_cast<double>(peak_heap_of(get)) / body_size, 1.25);
 }
 
 void measure_swaps(const std::filesystem::path& engine) {
-  constexpr double poll_ms = 100;
   std::list<host_process> hosts;
   for (int i = 0; i < 8; ++i) hosts.emplace_back(engine).start_scanning(1);
   for (int round = 0; round < 10; ++round) {
@@ -151,7 +148,8 @@ void measure_swaps(const std::filesystem::path& engine) {
     require(scans.failed == 0, "a call failed");
     longest_ms = std::max(longest_ms, scans.longest_ms);
   }
-  report("longest stall in 10 swaps of 8 hosts / the worker's poll", longest_ms / poll_ms, 2.5);
+  report("longest stall in 10 swaps of 8 hosts / the worker's poll",
+         1.0 * longest_ms / brux::worker_poll_ms, 2.5);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 """demo.py BIN_FOLDER: the story that scripts/demo tells. Exits non-zero if anything differs."""
 
 import contextlib
+import faulthandler
 import functools
 import http.server
 import pathlib
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -107,7 +107,6 @@ def tell_story(folder):
     print("The demo passed.")
 
 
-signal.signal(signal.SIGALRM, lambda *_: require(False, "it hangs"))
-signal.alarm(180)
+faulthandler.dump_traceback_later(180, exit=True)  # turns a hang into a failure
 with tempfile.TemporaryDirectory() as scratch:
     tell_story(pathlib.Path(scratch))

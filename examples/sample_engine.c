@@ -7,7 +7,16 @@
 
 #define ENTRY __declspec(dllexport) uint32_t
 
-enum { ok = 0, lengths_only = 3, unsupported = 0x200, unknown_signer, incompatible, bad_state };
+enum {
+  ok = 0,
+  lengths_only = 3,
+  unsupported = 0x200,
+  unknown_signer,
+  incompatible,
+  bad_state,
+  bad_session,
+  busy
+};
 
 /* The SHA-1 thumbprint of the one certificate whose updates we accept. */
 static const uint8_t publisher[] = {
@@ -16,7 +25,8 @@ static const uint8_t publisher[] = {
 /* Here the second version text names the format of the state. */
 static const wchar_t build_text[] = L"state-1";
 
-static volatile LONG open_sessions, last_session, scans;
+static volatile LONG is_open[64]; /* by session number */
+static volatile LONG scans;
 static wchar_t state_text[16];
 
 static uint32_t length_of(const wchar_t* text) { return (uint32_t)wcslen(text); }
@@ -63,22 +73,25 @@ ENTRY DOVL_Engine_GetVersion(wchar_t* version, uint32_t* version_length, wchar_t
 }
 
 ENTRY DOVL_Engine_GetSessionInformation(uint32_t* open, uint32_t* scan_count) {
-  *open = (uint32_t)open_sessions;
+  *open = 0;
+  for (size_t i = 0; i < ARRAYSIZE(is_open); ++i) *open += (uint32_t)is_open[i];
   *scan_count = (uint32_t)scans;
   return ok;
 }
 
 ENTRY DOVL_Session_CreateFromMemory(const void* content, uint32_t size, uint32_t* session) {
   (void)content, (void)size;
-  InterlockedIncrement(&open_sessions);
-  *session = (uint32_t)InterlockedIncrement(&last_session);
-  return ok;
+  for (*session = 0; *session < ARRAYSIZE(is_open); ++*session) {
+    if (!InterlockedExchange(&is_open[*session], 1)) return ok;
+  }
+  return busy;
 }
 
+/* brux.dll counts sessions by these two results, so this must succeed for open ones and no others.
+ */
 ENTRY DOVL_Session_Destroy(uint32_t session) {
-  (void)session;
-  InterlockedDecrement(&open_sessions);
-  return ok;
+  return session < ARRAYSIZE(is_open) && InterlockedExchange(&is_open[session], 0) ? ok
+                                                                                   : bad_session;
 }
 
 ENTRY DOVL_Spam_GetProbability(uint32_t session, uint32_t flags, uint32_t* percent) {

@@ -2,7 +2,7 @@
 // BRUX_E_ENGINE_UNAVAILABLE if there is no engine.
 #pragma once
 
-#include "process.h"
+#include "globals.h"
 
 namespace brux {
 

@@ -26,7 +26,7 @@ bool file_holds(const std::wstring& path, std::string_view bytes);
 
 // One write, which counts as failed if it is short.
 bool write_whole(HANDLE file, std::string_view bytes);
-// In place, so that it needs no disk space that the file does not have already.
+// Truncates only after writing, so that it never gives up disk space that it needs.
 bool overwrite_file(const std::wstring& path, std::string_view bytes);
 // Overwrites the target.
 DWORD copy_file(const std::wstring& source, const std::wstring& target);

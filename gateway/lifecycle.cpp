@@ -1,7 +1,7 @@
 #include "lifecycle.h"
 
+#include "globals.h"
 #include "kelmor/exception.h"
-#include "process.h"
 #include "swap.h"
 
 namespace brux {

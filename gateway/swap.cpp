@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "file.h"
-#include "process.h"
+#include "globals.h"
 #include "status.h"
 
 namespace brux {

@@ -2,7 +2,7 @@
 
 #include "fetch.h"
 #include "file.h"
-#include "process.h"
+#include "globals.h"
 #include "status.h"
 #include "swap.h"
 #include "trust.h"

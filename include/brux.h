@@ -54,7 +54,8 @@ typedef uint32_t brux_status;
 /* The HTTP exchange failed or ended in an unwanted status; or the source file is missing or
  * locked. */
 #define BRUX_E_DOWNLOAD_FAILED 0x10008u
-/* The new engine could not be stored beside the old one, or could not replace it. */
+/* The new engine could not be stored beside the old one (also if the source's folder is missing),
+ * or could not replace it. */
 #define BRUX_E_FILE_IO 0x10009u
 
 /* Engine */

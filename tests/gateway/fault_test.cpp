@@ -15,7 +15,7 @@ struct fault {
   const char* function;
   // Runs the job with the nth call failing, and tells whether there was one.
   std::function<bool(int nth, const std::function<void()>& job)> inject;
-  std::vector<brux_status> fitting;
+  std::vector<brux_status> fitting;  // that of the first call comes first
 
   friend std::ostream& operator<<(std::ostream& out, const fault& row) {
     return out << row.function;
@@ -61,15 +61,17 @@ const fault faults[] = {
     failure_of<"closesocket">(-1, {BRUX_OK}, true),
     failure_of<"WSACleanup">(-1, {BRUX_OK}, true),
 
-    failure_of<"CreateFileW">(-1, {BRUX_E_FILE_IO, BRUX_OK}),
+    failure_of<"CreateFileW">(-1, {BRUX_E_FILE_IO}),
     failure_of<"GetFileAttributesW">(-1, {BRUX_OK}),
     failure_of<"GetFileInformationByHandle">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"ReadFile">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"WriteFile">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"CopyFileW">(FALSE, {BRUX_E_FILE_IO}),
     failure_of<"SetFileAttributesW">(FALSE, {BRUX_OK}),
+    failure_of<"CloseHandle">(FALSE, {BRUX_OK}, true),
     failure_of<"DeleteFileW">(FALSE, {BRUX_OK}),
 
+    // Its second call only releases the state.
     failure_of<"WinVerifyTrust">(TRUST_E_SYSTEM_ERROR, {BRUX_E_UNTRUSTED, BRUX_OK}, true),
     failure_of<"WTHelperProvDataFromStateData">(0, {BRUX_E_UNTRUSTED}),
     failure_of<"WTHelperGetProvSignerFromChain">(0, {BRUX_E_UNTRUSTED}),
@@ -96,6 +98,9 @@ class failing_call : public update_test, public testing::WithParamInterface<faul
       }
     });
     EXPECT_THAT(happened ? GetParam().fitting : std::vector{BRUX_OK}, testing::Contains(status));
+    if (nth == 1 && happened) {
+      EXPECT_EQ(status, GetParam().fitting.front());
+    }
     // A kernel call can still fail after the copy.
     expect_engine(status == BRUX_OK ? 2 : status == BRUX_E_UNEXPECTED ? scan().version : 1);
 

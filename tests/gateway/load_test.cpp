@@ -60,9 +60,10 @@ TEST_F(under_load, a_host_comes_and_goes_while_another_updates) {
   const int handles = count_open_handles();
   go.set();
   int starts = 0;
-  while (!done.wait(0) || starts < 20) {
+  for (bool updating = true; updating || starts < 20;) {
+    updating = !done.wait(0);
     const brux_status status = initialize(engine);
-    if (status == BRUX_E_ENGINE_UNAVAILABLE) continue;  // the file is being written
+    if (status == BRUX_E_ENGINE_UNAVAILABLE && updating) continue;  // the file is being written
     EXPECT_EQ(status, BRUX_OK);
     EXPECT_EQ(scan_in_session(1).total, 1u);
     EXPECT_EQ(BRUX_Engine_Shutdown(), BRUX_OK);

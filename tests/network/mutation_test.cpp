@@ -68,9 +68,10 @@ TEST(mutated, input_of_decoders) {
       {"a \"b c\" d", [](text input) { quoted_split(input, " "); }},
       {" -12345.678e9", [](text input) { variant(variant(input).as_floating()).as_large(); }},
       {"ffffffffffffffff",
+       [value = std::uint64_t{}](text input) mutable { decode_hex(input, value); }},
+      {"-9223372036854775807",
        [](text input) {
          std::uint64_t value = variant(input).as_integer();
-         decode_hex(input, value);
          decode_decimal(input, value);
        }},
       {"a\r\nb\n\rc",

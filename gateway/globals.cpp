@@ -1,4 +1,4 @@
-#include "process.h"
+#include "globals.h"
 
 #include "kelmor/charset.h"
 
