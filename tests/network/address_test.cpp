@@ -39,6 +39,7 @@ TEST_F(ip4_address, orders_by_port_and_then_by_number) {
 
 TEST_F(ip4_address, tells_why_a_name_does_not_resolve) {
   EXPECT_THROW(ip4("bad..name", 80), host_not_found);
+  EXPECT_THROW(ip4(std::string("localhost\0x", 11), 80), host_not_found);
   EXPECT_THROW(ip4("127.0.0.1", "no-such-service"), service_not_found);
   EXPECT_EQ(THROWN(ip4("::1", 80)), "internet.address[GetAddrInfoA() walk failed]");
 

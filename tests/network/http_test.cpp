@@ -203,6 +203,12 @@ TEST(http_exchange, only_an_announced_length_excuses_a_reset_or_a_silence) {
   }
 }
 
+TEST(http_exchange, a_length_without_digits_excuses_nothing) {
+  const scripted_server server(ok + "Content-Length: none\r\n\r\n", scripted_server::stay_open);
+  const FAILING(recv) reset_after_the_reply(SOCKET_ERROR, WSAECONNRESET, 2);
+  EXPECT_THROW(get(request(server.url())), closed);
+}
+
 TEST(http_exchange, a_real_reset_does_not_pass_for_the_end_of_the_body) {
   if (!support::under_wine()) GTEST_SKIP() << "needs a Unix Python";
   const support::scratch_folder folder;
@@ -216,10 +222,14 @@ client.sendall(b"HTTP/1.1 200 OK\r\n\r\nabc")
 input()
 client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
 client.close()
+print("done")
 )");
   support::unix_process server(folder.path(), "python3 reset.py");
   const request query(address::ip4(INADDR_LOOPBACK, server.read_port("port ", "\n")), "/");
-  body_watcher resetting([&](const std::string&) { server.write("\n"); });
+  body_watcher resetting([&](const std::string&) {
+    server.write("\n");
+    server.read_until("done");
+  });
   EXPECT_EQ(THROWN(get(query, resetting)), "http.closed[]");
 }
 

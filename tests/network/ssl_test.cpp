@@ -55,6 +55,11 @@ PCCERT_CONTEXT from_pfx(std::string bytes) {
   return certificate;
 }
 
+int bytes_waiting(SOCKET socket) {
+  char bytes[4096];
+  return recv(socket, bytes, sizeof bytes, MSG_PEEK);
+}
+
 struct certificates {
   certificates() {
     support::unix_process(folder.path(), "'" MAKE_CERTIFICATES "'").read_until("all made");
@@ -86,7 +91,7 @@ class tls : public testing::Test {
     client.connect(address);
   }
 
-  // Lower-case hex is never one of the letters that the server takes as a command.
+  // Hex without line ends, in which the server finds none of its commands.
   void expect_data_to_flow(std::size_t size = 10) {
     const std::string message = coding::translate::encode_hex(support::noise(size / 2));
     stream.write('<' + message + '>');
@@ -137,6 +142,7 @@ TEST_F(tls, refuses_a_server_it_cannot_trust_and_stays_unusable) {
   for (const auto& [certificate, name, thrown] : {
            row{"trusted", "", "nothing"},
            row{"trusted", "elsewhere", "internet.transport.security.wrong_principal[]"},
+           row{"trusted", {"localhost\0x", 11}, "internet.transport.security.wrong_principal[]"},
            row{"expired", "localhost", context_error},
            row{"wrong_usage", "localhost", context_error},
            row{"self_signed", "localhost", context_error},
@@ -150,6 +156,75 @@ TEST_F(tls, refuses_a_server_it_cannot_trust_and_stays_unusable) {
       EXPECT_THROW(stream.write("secret"), ssl::security);
     }
   }
+}
+
+TEST_F(tls, carries_nothing_over_to_another_connection) {
+  connect(stream, "trusted");
+  stream.connect_handshake(anonymous, "localhost");
+  server->write("0123\n");
+  stream.receive_more();
+
+  connect(stream, "trusted");
+  EXPECT_THROW(stream.write("secret"), ssl::security);
+  stream.connect_handshake(anonymous, "localhost");
+  stream.write("hello");
+  EXPECT_THAT(server->read_until("hello"), testing::Not(testing::HasSubstr("secret")));
+}
+
+TEST_F(tls, keeps_data_that_arrives_with_the_end_of_the_handshake) {
+  connect(stream, "trusted");
+  // The server ends the handshake after our second flight. We let its data queue up behind that.
+  int flights = 0;
+  const HOOK(send) hook([&](auto real, SOCKET socket, auto... rest) {
+    const int sent = real(socket, rest...);
+    if (socket == stream.handle() && ++flights == 2) {
+      server->read_until("CIPHER is");
+      const int ending = bytes_waiting(socket);
+      server->write("0123\n");
+      while (bytes_waiting(socket) == ending) SwitchToThread();
+    }
+    return sent;
+  });
+  stream.connect_handshake(anonymous, "localhost");
+  const FAILING(recv) nothing_more(SOCKET_ERROR, WSAECONNRESET);
+  std::string text;
+  stream.read_all(text);
+  EXPECT_EQ(text, "0123\n");
+}
+
+TEST_F(tls, waits_on_after_a_record_without_plaintext) {
+  connect(stream, "trusted");
+  stream.connect_handshake(anonymous, "localhost");
+  server->write("0");
+  bool emptied = false;
+  const HOOK(DecryptMessage)
+      hook([&](auto real, CtxtHandle* handle, SecBufferDesc* message, auto... rest) {
+        const SECURITY_STATUS status = real(handle, message, rest...);
+        if (status == SEC_E_OK && !std::exchange(emptied, true)) {
+          message->pBuffers[1].cbBuffer = 0;
+          server->write("1");
+        }
+        return status;
+      });
+  std::string text;
+  stream.read_all(text);
+  EXPECT_EQ(text, "1");
+}
+
+TEST_F(tls, credentials_have_their_direction_and_our_key_exchanges) {
+  std::vector<ULONG> directions;
+  const HOOK(AcquireCredentialsHandleA)
+      spy([&](auto real, char* principal, char* package, ULONG direction, void* logon, void* data,
+              auto... rest) {
+        const auto* settings = static_cast<SCHANNEL_CRED*>(data);
+        EXPECT_THAT(std::vector(settings->palgSupportedAlgs,
+                                settings->palgSupportedAlgs + settings->cSupportedAlgs),
+                    ElementsAre(0xA400, 0xAA02));
+        directions.push_back(direction);
+        return real(principal, package, direction, logon, data, rest...);
+      });
+  const ssl::credentials of_client, of_server("test trusted");
+  EXPECT_THAT(directions, ElementsAre(SECPKG_CRED_OUTBOUND, SECPKG_CRED_INBOUND));
 }
 
 TEST_F(tls, is_unusable_before_a_handshake) {
@@ -233,25 +308,18 @@ TEST_F(tls, server_credentials_come_from_the_machine_store) {
 }
 
 // Wine cannot accept, so in these tests one call is a stand-in.
-class tls_accept : public tls {
- protected:
-  // Connects `stream` to `peer`, with `early` already read from the connection by a plain stream.
-  void accept_with_input(const std::string& early) {
-    peer.open(door.address);
-    peer.connect(door.address);
-    raw plain;
-    plain.accept(door.socket);
-    peer.write(early);
-    plain.fill();
-    stream.adopt(plain);
-  }
-
-  support::listener door;
-  raw peer;
-};
+using tls_accept = tls;
 
 TEST_F(tls_accept, feeds_the_package_and_sends_its_alert) {
-  accept_with_input("ab");
+  support::listener door;
+  raw peer, plain;
+  peer.open(door.address);
+  peer.connect(door.address);
+  plain.accept(door.socket);
+  peer.write("ab");
+  plain.fill();
+  stream.adopt(plain);
+
   std::vector<std::string> inputs;
   char alert[] = "alert";
   std::vector<void*> freed;
@@ -282,8 +350,11 @@ TEST_F(tls_accept, feeds_the_package_and_sends_its_alert) {
 // The loop does not care which side it plays: here the stand-in plays the client's, on real
 // records.
 TEST_F(tls_accept, establishes_a_stream) {
-  accept_with_input("!");
-  connect(stream, "trusted");  // keeps the adopted byte, which opens the handshake
+  struct with_opening_byte : raw {
+    with_opening_byte() { input_.put("!"); }
+  } plain;
+  connect(plain, "trusted");
+  stream.adopt(plain);
   const auto fragments = support::receiving_at_most(100);
   const HOOK(AcceptSecurityContext)
       stand_in([&](auto, CredHandle*, CtxtHandle* existing, SecBufferDesc* input, ULONG flags,

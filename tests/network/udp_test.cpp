@@ -10,11 +10,16 @@
 namespace kelmor::internet::transport::udp {
 namespace {
 
+struct counted_socket : raw {
+  using raw::received_bytes_;
+  using raw::sent_bytes_;
+};
+
 class udp_socket : public testing::Test {
  protected:
   environment sockets;
-  raw sender;
-  raw receiver;
+  counted_socket sender;
+  counted_socket receiver;
   const support::ip4 origin = support::bind_to_loopback(sender);
   const support::ip4 destination = support::bind_to_loopback(receiver);
   support::ip4 from;
@@ -29,6 +34,8 @@ TEST_F(udp_socket, carries_datagrams_whole_with_their_sender) {
     EXPECT_TRUE(buffer == datagram) << size;
     EXPECT_TRUE(from == origin);
   }
+  EXPECT_EQ(sender.sent_bytes_, 3 + sender.max_message_size());
+  EXPECT_EQ(receiver.received_bytes_, sender.sent_bytes_);
 }
 
 TEST_F(udp_socket, raises_what_does_not_fit_or_does_not_come) {

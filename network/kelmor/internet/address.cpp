@@ -25,6 +25,9 @@ constexpr error_rule naming_errors[] = {
 };
 
 sockaddr_in resolve(const std::string& host, const char* service) {
+  // Windows would resolve only what comes before the zero.
+  if (host.find('\0') != std::string::npos) throw host_not_found("GetAddrInfoA() failed");
+
   addrinfo* first = nullptr;
   if (const int code = getaddrinfo(host.c_str(), service, nullptr, &first)) {
     raise_error("GetAddrInfoA", code, resolving_errors, raise<generic>);

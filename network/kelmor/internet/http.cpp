@@ -121,7 +121,8 @@ class exchange {
     if (announced_ <= INT32_MAX) answer_.body.reserve(std::min(announced_, reservation_limit));
 
     const std::string* const encoding = header("Transfer-Encoding");
-    if (!encoding) return read_until_close(length != nullptr);
+    if (!encoding)
+      return read_until_close(announced_ != 0 || (length && starts_with(*length, "0")));
     if (!iequals()(*encoding, "chunked")) throw invalid_response("unsupported transfer-encoding");
     read_chunks();
   }
@@ -140,7 +141,8 @@ class exchange {
         append(piece);
       }
     } catch (const tcp::base::connection_closed&) {
-      // Some stacks let recv report a reset as a close, but then refuse even an empty send.
+      // Some stacks let recv report a reset as a close, but then refuse even an empty send. A
+      // server that resets right after its close is thereby distrusted too, which errs safely.
       return ::send(stream_.handle(), "", 0, 0) != SOCKET_ERROR;
     } catch (const tcp::base::connection_failed&) {
       return false;

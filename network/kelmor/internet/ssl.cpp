@@ -208,7 +208,10 @@ void ssl::accept_handshake(const credentials& server) {
   establish();
 }
 
-void ssl::adopt(base& other) { ciphertext_ = take_over(other); }
+void ssl::adopt(base& other) {
+  discard_context();
+  ciphertext_ = take_over(other);
+}
 
 void ssl::flush() {
   require_established();
@@ -258,8 +261,18 @@ void ssl::receive_more() {
   ciphertext_.insert(ciphertext_.end(), block, block + count);
 }
 
+void ssl::forget_connection() {
+  discard_context();
+  ciphertext_.clear();
+  input_.clear();
+  output_.clear();
+}
+
 // The package cannot be relied on to have done this.
 void ssl::verify_server(const std::string& target_name) {
+  // Windows would compare only what comes before the zero.
+  if (target_name.find('\0') != std::string::npos) throw wrong_principal("");
+
   PCCERT_CONTEXT presented = nullptr;
   check<context>(
       "QueryContextAttributes(SECPKG_ATTR_REMOTE_CERT_CONTEXT)",
@@ -296,8 +309,10 @@ void ssl::discard_context() {
   established_ = false;
 }
 
-void ssl::require_established() const {
-  if (!established_) throw security("no handshake has been completed");
+void ssl::require_established() {
+  if (established_) return;
+  output_.clear();  // what was refused must not go out after some later handshake
+  throw security("no handshake has been completed");
 }
 
 void ssl::keep_unconsumed(std::span<const SecBuffer> buffers) {

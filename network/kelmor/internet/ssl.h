@@ -1,7 +1,8 @@
 // A TCP stream under TLS, by SChannel. Connect, accept or adopt a connection, shake hands, and then
 // read and write plaintext as on any stream; before that, both raise `security`.
 //
-// No closure alert is sent, and a peer's request to renegotiate is raised as `security`.
+// No closure alert is sent, and a peer's request to renegotiate is raised as `security`. Keys
+// are exchanged by RSA or ephemeral Diffie-Hellman, not by elliptic curves.
 #pragma once
 
 #include "kelmor/internet/tcp.h"
@@ -60,12 +61,13 @@ class ssl : public base {
  private:
   static constexpr CtxtHandle no_context{~ULONG_PTR{0}, ~ULONG_PTR{0}};
 
+  void forget_connection() override;
   template <class Step>
   SECURITY_STATUS negotiate(Step step);
   void verify_server(const std::string& target_name);
   void establish();
   void discard_context();
-  void require_established() const;
+  void require_established();
   void keep_unconsumed(std::span<const SecBuffer> buffers);
 
   SecPkgContext_ConnectionInfo connection_info_{};

@@ -39,7 +39,10 @@ bool is_line_end(char byte) { return byte == '\r' || byte == '\n'; }
 
 }  // namespace
 
-void base::open(const address::base& address) { open_socket(address, SOCK_STREAM); }
+void base::open(const address::base& address) {
+  forget_connection();
+  open_socket(address, SOCK_STREAM);
+}
 
 void base::connect(const address::base& address) {
   if (::connect(handle_, static_cast<const sockaddr*>(address.data()), address.length()) ==
@@ -49,6 +52,7 @@ void base::connect(const address::base& address) {
 }
 
 void base::accept(base& listener) {
+  forget_connection();
   close();
   handle_ = ::accept(listener.handle_, nullptr, nullptr);
   if (handle_ == INVALID_SOCKET) raise_transport_error("accept", accept_errors);

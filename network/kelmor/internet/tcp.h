@@ -54,6 +54,8 @@ class base : public transport::base {
   void write(std::string_view bytes);
 
  protected:
+  // Called before the stream takes on another socket, for state that belongs to one connection.
+  virtual void forget_connection() {}
   // Swaps sockets with the other stream, and takes its unread input from it.
   std::vector<char> take_over(base& other);
 
