@@ -28,6 +28,7 @@ void set_global_locale(const std::string& name) {
     std::locale::global(std::locale(name));
   } catch (const std::runtime_error&) {
     // MinGW's C++ library knows no locale but "C". Case mapping needs only the C runtime's.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the caller sets the locale before other threads run.
     if (!std::setlocale(LC_ALL, name.c_str())) throw;
   }
 }
