@@ -9,12 +9,17 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace kelmor {
 
-// Takes its unit from another argument, so that a literal will do.
-template <class Char>
-using text_view = std::type_identity_t<std::basic_string_view<Char>>;
+// A Text is a string, a view, a literal or a pointer to terminated text, narrow or wide.
+template <class Text>
+using unit_of = std::remove_cvref_t<decltype(std::declval<const Text&>()[0])>;
+template <class Text>
+using string_of = std::basic_string<unit_of<Text>>;
+template <class Text>
+using view_of = std::basic_string_view<unit_of<Text>>;
 
 namespace detail {
 
@@ -40,16 +45,18 @@ std::basic_string<Char>& make_upper(std::basic_string<Char>& text) {
   return detail::map_case(text, std::toupper);
 }
 
-template <class Char>
-std::basic_string<Char> to_lower(std::basic_string<Char> text) {
-  make_lower(text);
-  return text;
+template <class Text>
+string_of<Text> to_lower(const Text& text) {
+  string_of<Text> copy(text);
+  make_lower(copy);
+  return copy;
 }
 
-template <class Char>
-std::basic_string<Char> to_upper(std::basic_string<Char> text) {
-  make_upper(text);
-  return text;
+template <class Text>
+string_of<Text> to_upper(const Text& text) {
+  string_of<Text> copy(text);
+  make_upper(copy);
+  return copy;
 }
 
 struct iequals {
@@ -61,51 +68,58 @@ struct iless {
   bool operator()(const std::string& left, const std::string& right) const;
 };
 
-template <class Char>
-bool starts_with(const std::basic_string<Char>& text, text_view<Char> prefix) {
-  return text.starts_with(prefix);
+template <class Text>
+bool starts_with(const Text& text, view_of<Text> prefix) {
+  return view_of<Text>(text).starts_with(prefix);
 }
 
-template <class Char>
-bool ends_with(const std::basic_string<Char>& text, text_view<Char> suffix) {
-  return text.ends_with(suffix);
+template <class Text>
+bool ends_with(const Text& text, view_of<Text> suffix) {
+  return view_of<Text>(text).ends_with(suffix);
 }
 
-template <class Char>
-bool contains(const std::basic_string<Char>& text, text_view<Char> part) {
-  return text.find(part) != text.npos;
+template <class Text>
+bool contains(const Text& text, view_of<Text> part) {
+  return view_of<Text>(text).find(part) != part.npos;
 }
 
 // Inserted text is not searched again. An empty search text changes nothing.
 template <class Char>
-std::basic_string<Char>& replace_all(std::basic_string<Char>& text, text_view<Char> search,
-                                     text_view<Char> replacement) {
-  if (search.empty()) return text;
-  for (std::size_t at = text.find(search); at != text.npos;
-       at = text.find(search, at + replacement.size())) {
-    text.replace(at, search.size(), replacement);
+std::basic_string<Char>& replace_all(std::basic_string<Char>& text, view_of<Char*> search,
+                                     view_of<Char*> replacement) {
+  std::size_t at = search.empty() ? text.npos : text.find(search);
+  if (at == text.npos) return text;
+
+  std::basic_string<Char> result;
+  result.reserve(text.size());
+  std::size_t done = 0;
+  for (; at != text.npos; at = text.find(search, done)) {
+    result.append(text, done, at - done).append(replacement);
+    done = at + search.size();
   }
-  return text;
+  return text = std::move(result.append(text, done));
 }
 
-template <class Char>
-std::basic_string<Char> replace_all_copy(std::basic_string<Char> text, text_view<Char> search,
-                                         text_view<Char> replacement) {
-  replace_all(text, search, replacement);
-  return text;
+template <class Text>
+string_of<Text> replace_all_copy(const Text& text, view_of<Text> search,
+                                 view_of<Text> replacement) {
+  string_of<Text> copy(text);
+  replace_all(copy, search, replacement);
+  return copy;
 }
 
-template <class Char>
-std::basic_string<Char> keep_chars(std::basic_string<Char> text, text_view<Char> set) {
-  std::erase_if(text, [set](Char unit) { return set.find(unit) == set.npos; });
-  return text;
+template <class Text>
+string_of<Text> keep_chars(const Text& text, view_of<Text> set) {
+  string_of<Text> copy(text);
+  std::erase_if(copy, [set](auto unit) { return set.find(unit) == set.npos; });
+  return copy;
 }
 
 // These two classify in the classic locale, whichever is the global one.
-template <class Char>
-bool all_digits(const std::basic_string<Char>& text) {
-  return std::ranges::all_of(text,
-                             [](Char unit) { return std::isdigit(unit, std::locale::classic()); });
+template <class Text>
+bool all_digits(const Text& text) {
+  return std::ranges::all_of(view_of<Text>(text),
+                             [](auto unit) { return std::isdigit(unit, std::locale::classic()); });
 }
 bool has_visible(std::wstring_view text);
 
