@@ -4,11 +4,10 @@
 
 namespace brux {
 
-// Defined in one file, so that they are built in this order and destroyed in the reverse.
-engine_binding binding;
-std::optional<kelmor::turnstile> worker_turnstile{std::in_place};
-[[maybe_unused]] const auto& charset_codepages = kelmor::unicode::init_charset_codepages();
-[[maybe_unused]] const auto& codepage_names = kelmor::unicode::init_codepage_names();
+// Built in this order, before the two charset tables, and destroyed in the reverse.
+constexpr int priority = kelmor::unicode::tables_priority - 1;
+[[gnu::init_priority(priority)]] engine_binding binding;
+[[gnu::init_priority(priority)]] std::optional<kelmor::turnstile> worker_turnstile{std::in_place};
 
 }  // namespace brux
 

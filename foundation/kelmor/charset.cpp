@@ -287,17 +287,16 @@ std::optional<std::uint32_t> codepage_from_number(const std::string& name) {
   return std::nullopt;
 }
 
+[[gnu::init_priority(tables_priority)]] const charset_table charset_codepages =
+    init_charset_codepages();
+[[gnu::init_priority(tables_priority)]] const codepage_table codepage_names = init_codepage_names();
+
 }  // namespace
 
-const charset_table& init_charset_codepages() {
-  static const charset_table charset_codepages(std::begin(charsets), std::end(charsets));
-  return charset_codepages;
-}
+charset_table init_charset_codepages() { return {std::begin(charsets), std::end(charsets)}; }
 
-const codepage_table& init_codepage_names() {
-  static const codepage_table codepage_names(std::begin(preferred_names),
-                                             std::end(preferred_names));
-  return codepage_names;
+codepage_table init_codepage_names() {
+  return {std::begin(preferred_names), std::end(preferred_names)};
 }
 
 std::int32_t codepage_from_name(const std::string& name) {
@@ -305,15 +304,15 @@ std::int32_t codepage_from_name(const std::string& name) {
   replace_all(normal, "-", "");
   replace_all(normal, "_", "");
 
-  const charset_table& known = init_charset_codepages();
-  if (const auto found = known.find(normal); found != known.end()) return found->second;
+  const auto found = charset_codepages.find(normal);
+  if (found != charset_codepages.end()) return found->second;
   const auto derived = codepage_from_number(normal);
   return derived ? static_cast<std::int32_t>(*derived) : latin1;
 }
 
 std::string codepage_name(std::int32_t codepage) {
-  const codepage_table& known = init_codepage_names();
-  if (const auto found = known.find(codepage); found != known.end()) return found->second;
+  const auto found = codepage_names.find(codepage);
+  if (found != codepage_names.end()) return found->second;
   throw invalid_codepage(format("codepage %d is not supported", codepage));
 }
 

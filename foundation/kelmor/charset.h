@@ -20,9 +20,12 @@ std::string codepage_name(std::int32_t codepage);
 using charset_table = std::map<std::string, std::int32_t>;
 using codepage_table = std::map<std::int32_t, std::string>;
 
-// Each builds its table when first called. A module calls both from its start-up code: before its
-// threads look anything up, and so that the tables have a fixed place among its static objects.
-const charset_table& init_charset_codepages();
-const codepage_table& init_codepage_names();
+// The start-up code of any module that links the look-ups builds their tables with these two.
+charset_table init_charset_codepages();
+codepage_table init_codepage_names();
+
+// The tables' init_priority. A static object is built after them, and so may look names up, unless
+// it asks for a lower one.
+inline constexpr int tables_priority = 1000;
 
 }  // namespace kelmor::unicode

@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "support/hook.h"
 #include "support/thrown.h"
 
 namespace kelmor::unicode {
 namespace {
+
+// A look-up that built a table would race with those of other threads. The names are short enough
+// to need no memory themselves.
+TEST(charset, the_first_look_ups_find_the_tables_built) {
+  const FAILING(malloc) allocation(nullptr, ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(codepage_from_name("utf8"), 65001);
+  EXPECT_EQ(codepage_name(65001), "utf-8");
+  EXPECT_FALSE(allocation.happened());
+}
 
 TEST(charset, names_give_code_pages_by_table_and_then_by_number) {
   using row = std::pair<const char*, std::int32_t>;
