@@ -278,11 +278,34 @@ TEST_F(tls, reports_the_failures_of_the_package) {
 TEST_F(tls, adopts_a_plain_connection) {
   raw plain;
   connect(plain, "trusted");
+  stream.write_line("queued", false);
   stream.adopt(plain);
   EXPECT_EQ(plain.handle(), INVALID_SOCKET);
   stream.adopt(stream);
   stream.connect_handshake(anonymous, "localhost");
+  stream.write("hello");
+  EXPECT_THAT(server->read_until("hello"), testing::HasSubstr("queued"));
   expect_data_to_flow();
+}
+
+TEST_F(tls, drops_the_plaintext_of_its_last_connection_when_it_adopts_another) {
+  for (const bool context_is_gone : {false, true}) {
+    SCOPED_TRACE(context_is_gone);
+    connect(stream, "trusted");
+    stream.connect_handshake(anonymous, "localhost");
+    server->write("old\n");
+    stream.fill();
+    stream.write_line("secret", false);
+    if (context_is_gone) stream.adopt(stream);
+
+    raw plain;
+    connect(plain, "trusted");
+    stream.adopt(plain);
+    stream.connect_handshake(anonymous, "localhost");
+    stream.write("hello");
+    EXPECT_THAT(server->read_until("hello"), testing::Not(testing::HasSubstr("secret")));
+    expect_data_to_flow();
+  }
 }
 
 TEST_F(tls, server_credentials_come_from_the_machine_store) {

@@ -209,6 +209,7 @@ void ssl::accept_handshake(const credentials& server) {
 }
 
 void ssl::adopt(base& other) {
+  if (had_peer_ && &other != this) forget_connection();
   discard_context();
   ciphertext_ = take_over(other);
 }
@@ -266,6 +267,7 @@ void ssl::forget_connection() {
   ciphertext_.clear();
   input_.clear();
   output_.clear();
+  had_peer_ = false;
 }
 
 // The package cannot be relied on to have done this.
@@ -297,6 +299,7 @@ void ssl::establish() {
       "QueryContextAttributes(SECPKG_ATTR_STREAM_SIZES)",
       QueryContextAttributesA(&context_handle_, SECPKG_ATTR_STREAM_SIZES, &stream_sizes_));
   established_ = true;
+  had_peer_ = true;
 }
 
 // The package crashes on no_context rather than refusing it.

@@ -51,6 +51,8 @@ class ssl : public base {
   void accept_handshake(const credentials& server);
 
   // Swaps sockets with the other stream, and takes its unread input as the start of the handshake.
+  // Plaintext still queued from or for an earlier TLS peer is dropped, unless `other` is this
+  // stream.
   void adopt(base& other);
 
   void flush() override;
@@ -75,6 +77,7 @@ class ssl : public base {
   CtxtHandle context_handle_ = no_context;
   SecPkgContext_StreamSizes stream_sizes_{};
   bool established_ = false;
+  bool had_peer_ = false;  // the queues belong to a TLS connection, even if its context is gone
 };
 
 }  // namespace kelmor::internet::transport::tcp
