@@ -23,6 +23,8 @@ class staging_file {
   DWORD copy_from(const std::wstring& source);
 
  private:
+  void make_writable() const;
+
   std::wstring path_;
   bool ours_ = false;
 };

@@ -94,8 +94,11 @@ start_wine() {
   flock "$wine_turn"
   trap stop_wine EXIT
   stop_wine # whatever a killed script left running
+  # The server opens all files, and with root's privilege it would write to read-only ones.
+  local server=(wineserver -p)
+  ((EUID != 0)) || server=(setpriv --{bounding-set,inh-caps}=-dac_override "${server[@]}")
   # Both leave processes running, which would hold our streams and the lock open.
-  if ! { wineserver -p && wine wineboot; } </dev/null &>"$WINEPREFIX.log" {wine_turn}>&-; then
+  if ! { "${server[@]}" && wine wineboot; } </dev/null &>"$WINEPREFIX.log" {wine_turn}>&-; then
     echo "Wine does not start: see $WINEPREFIX.log" >&2
     exit 1
   fi

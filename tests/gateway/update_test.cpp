@@ -165,6 +165,24 @@ TEST_F(update_source, a_bad_path_changes_nothing) {
   EXPECT_EQ(update(version_2), BRUX_E_ENGINE_UNAVAILABLE);
 }
 
+TEST_F(update_source, a_read_only_file_at_the_staging_path_gives_way_unless_it_is_the_source) {
+  const scripted_server server(serving("engine_1"));
+  using row = std::pair<std::filesystem::path, uint32_t>;
+  for (const auto& [source, version] : {row{version_2, 2}, row{server.url(), 1}}) {
+    SCOPED_TRACE(source);
+    write_bytes(staging, "left by a dead updater");
+    SetFileAttributesW(staging.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_ANY_THROW(write_bytes(staging, "")) << "this system ignores the attribute";
+
+    EXPECT_NE(update(staging), BRUX_OK);
+    EXPECT_EQ(read_bytes(staging), "left by a dead updater");
+    EXPECT_TRUE(GetFileAttributesW(staging.c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_EQ(update(source), BRUX_OK);
+    expect_engine(version);
+  }
+}
+
 TEST_F(update_source, a_file_that_is_not_ours_stays_at_the_staging_path) {
   write_bytes(staging, bytes_of("engine_2"));
   EXPECT_EQ(update(folder / "." / "ENGINE.DLL.TMP"), BRUX_E_DOWNLOAD_FAILED);
