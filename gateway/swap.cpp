@@ -15,12 +15,13 @@ constexpr std::uint32_t updater_check_ms = 500;
 constexpr int copy_tries = 30;
 constexpr std::uint32_t copy_pause_ms = 1000;
 constexpr std::uint32_t install_limit_ms = 30000;
-constexpr int restore_tries = 30;
-constexpr std::uint32_t restore_pause_ms = 100;
+
+// Enough to outlast another program, a backup or a virus scanner say, that has the file open.
+constexpr int busy_file_tries = 30;
+constexpr std::uint32_t busy_file_pause_ms = 100;
 
 class deadline {
  public:
-  deadline() = default;
   explicit deadline(std::uint32_t milliseconds) : end_(GetTickCount64() + milliseconds) {}
 
   std::uint32_t remaining_ms() const {
@@ -28,7 +29,7 @@ class deadline {
   }
 
  private:
-  ULONGLONG end_ = 0;
+  ULONGLONG end_;
 };
 
 // ---- The updater's side ----
@@ -59,9 +60,9 @@ DWORD copy_once_let_go(update_objects& objects, const std::wstring& staging_path
 
 // Every host's engine hangs on this, so it outlasts a late worker or a virus scanner at the file.
 void restore(const std::wstring& engine_path, const std::string& old_bytes) {
-  for (int tries = 0; tries < restore_tries; ++tries) {
+  for (int tries = 0; tries < busy_file_tries; ++tries) {
     if (file_holds(engine_path, old_bytes) || overwrite_file(engine_path, old_bytes)) return;
-    Sleep(restore_pause_ms);
+    Sleep(busy_file_pause_ms);
   }
 }
 
@@ -88,7 +89,8 @@ void end_install_if_orphaned(update_objects& objects) {
 
 // Requires session_gate held exclusively. Gives up early once the install is over, since its
 // updater may have died, and then new sessions must not be kept waiting for it.
-bool drain_sessions(update_objects& objects, const deadline& limit) {
+bool drain_sessions(update_objects& objects) {
+  const deadline limit(drain_limit_ms);
   while (!binding.sessions.wait_for_none(worker_poll_ms)) {
     if (worker_turnstile->stop_requested() || !objects.pending_event.wait(0)) return false;
     end_install_if_orphaned(objects);
@@ -97,7 +99,9 @@ bool drain_sessions(update_objects& objects, const deadline& limit) {
   return true;
 }
 
-void await_end_of_install(update_objects& objects) {
+// Requires the engine unloaded.
+void sit_out_install(update_objects& objects) {
+  objects.ready_event.set();
   while (!objects.completed_event.wait(updater_check_ms)) {
     end_install_if_orphaned(objects);
     // Also true if the updater died between its last two signals and another has the lock now.
@@ -116,16 +120,19 @@ bool try_load() {
   return true;
 }
 
-// A late worker may find the next install writing the file, and then sits that one out too. Such
-// an install can be over by the time we look, so it takes two unexplained failures to give up.
+// A late worker may find the next install writing the file, and then sits that one out too. Only
+// the failures that no install explains count as tries.
 brux_status reload_after_install(update_objects& objects) {
-  for (int unexplained = 0; unexplained < 2;) {
-    objects.ready_event.set();
-    await_end_of_install(objects);
-    if (try_load()) return BRUX_OK;
-    unexplained = objects.pending_event.wait(0) ? 0 : unexplained + 1;
+  sit_out_install(objects);
+  for (int tries = 0; !try_load();) {
+    if (objects.pending_event.wait(busy_file_pause_ms)) {
+      sit_out_install(objects);
+      tries = 0;
+    } else if (++tries == busy_file_tries) {
+      return BRUX_E_ENGINE_UNAVAILABLE;
+    }
   }
-  return BRUX_E_ENGINE_UNAVAILABLE;
+  return BRUX_OK;
 }
 
 // Requires engine_lock held exclusively.
@@ -147,15 +154,12 @@ brux_status serve_installs() {
   const kelmor::scope running(&*worker_turnstile);
   update_objects& objects = *binding.objects;
   bool swap_owed = false;  // an install was seen, and sessions were in the way
-  deadline drain_limit;
   while (!worker_turnstile->stop_requested()) {
     const bool pending = objects.pending_event.wait(worker_poll_ms);
-    swap_owed = swap_owed && drain_limit.remaining_ms() > 0;
     if (!pending && !(swap_owed && binding.sessions.wait_for_none(0))) continue;
 
     const kelmor::scope no_new_sessions(&binding.session_gate);
-    if (pending) drain_limit = deadline(drain_limit_ms);
-    swap_owed = !drain_sessions(objects, drain_limit);
+    swap_owed = !drain_sessions(objects);
     if (swap_owed) continue;
 
     const kelmor::scope exclusive(&binding.engine_lock);

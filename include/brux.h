@@ -80,8 +80,8 @@ brux_status BRUX_Engine_Shutdown(void);
  * If some process does not let go of the old file within 30 seconds, the result is BRUX_E_FILE_IO
  * and all carry on with the old engine. So close this process's own sessions first.
  *
- * BRUX_OK says that the file is installed. Each process reloads by itself, and one in which that
- * fails has no working engine until it shuts down and initialises again. */
+ * BRUX_OK says that the file is installed. Each process reloads by itself, once it has no session
+ * open. One in which that fails has no working engine until it shuts down and initialises again. */
 brux_status BRUX_Engine_Update(const wchar_t* source, uint32_t length);
 
 /* The engine's two version texts. With null buffers and lengths of 0 it stores the two lengths and

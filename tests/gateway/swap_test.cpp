@@ -109,7 +109,7 @@ TEST_F(swap, lets_new_sessions_in_after_thirty_seconds_and_tries_again) {
   EXPECT_EQ(scan(), running(2, 7));
 }
 
-TEST_F(swap, still_happens_if_the_sessions_end_after_the_install) {
+TEST_F(swap, still_happens_however_long_after_the_install_the_sessions_end) {
   ASSERT_EQ(open_session(session), BRUX_OK);
   auto newcomer = begin_install_and_session();
   std::filesystem::rename(engine, folder / "aside.dll");
@@ -117,10 +117,14 @@ TEST_F(swap, still_happens_if_the_sessions_end_after_the_install) {
   updater.end();
   EXPECT_EQ(newcomer.get(), running(1, 7));
 
+  now = 3600000;
+  EXPECT_FALSE(updater.ready.wait(300));
+  EXPECT_EQ(scan_in_session(), running(1, 7));
+
   kelmor::event reloaded(false);
   on("attach", [&](const engine_call&) { return reloaded.set(), BRUX_OK; });
   EXPECT_EQ(BRUX_Session_Destroy(session), BRUX_OK);
-  reloaded.wait(INFINITE);
+  EXPECT_TRUE(reloaded.wait(60000));
   EXPECT_EQ(scan(), running(2, 7));
 }
 
@@ -178,6 +182,20 @@ TEST_F(swap, a_late_worker_sits_out_the_next_install) {
   updater.overwrite_with("engine_2");
   updater.end();
   EXPECT_EQ(scan(), running(2, 7));
+}
+
+TEST_F(swap, the_reload_outlasts_another_program_at_the_file) {
+  updater.begin();
+  updater.overwrite_with("engine_2");
+  kelmor::unique_handle backup(
+      CreateFileW(engine.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(backup.get(), INVALID_HANDLE_VALUE);
+  updater.end();
+
+  auto call = in_background([] { return scan(); });
+  EXPECT_TRUE(is_held_up(call));
+  backup.reset();
+  EXPECT_EQ(call.get(), running(2, 7));
 }
 
 TEST_F(swap, shut_down_ends_against_a_draining_worker) {
