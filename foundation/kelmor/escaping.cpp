@@ -7,6 +7,12 @@ namespace {
 
 bool is_one_of(char byte, std::string_view set) { return set.find(byte) != std::string_view::npos; }
 
+// Not by std::locale: its first use takes a TLS index that a DLL never gives back.
+bool is_alphanumeric(char byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= 'a' && byte <= 'z');
+}
+
 void append_escaped(char marker, char byte, std::string& target) {
   std::string digits = encode_hex({&byte, 1});
   target += marker;
@@ -39,7 +45,7 @@ std::string encode_url(std::string_view source) { return into_new_string(encode_
 
 void encode_url(std::string_view source, std::string& target) {
   for (const char byte : source) {
-    if (std::isalnum(byte, std::locale::classic()) || is_one_of(byte, "-._")) {
+    if (is_alphanumeric(byte) || is_one_of(byte, "-._")) {
       target += byte;
     } else {
       append_escaped('%', byte, target);

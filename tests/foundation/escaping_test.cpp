@@ -10,6 +10,7 @@ namespace {
 
 TEST(escaping, each_codec_keeps_its_own_set) {
   EXPECT_EQ(encode_url("aZ9-._ /~+\xE9"), "aZ9-._%20%2F%7E%2B%E9");
+  EXPECT_EQ(encode_url("/09:@AZ[`az{"), "%2F09%3A%40AZ%5B%60az%7B");
   EXPECT_EQ(encode_quoted_printable("a= ~?\t_\"\x7F\xE9"), "a=3D ~=3F=09=5F=22=7F=E9");
 
   const std::string bytes = support::noise(3000);

@@ -113,8 +113,6 @@ class failing_call : public update_test, public testing::WithParamInterface<faul
 
 TEST_P(failing_call, harms_neither_the_engine_nor_the_next_update) {
   const scripted_server server(serving("engine_2"));
-  try_with_failure(server.url(), INT_MAX);  // lets the runtime set this thread up for exceptions
-
   int failures = 0;
   for (const std::filesystem::path& source : {version_2, std::filesystem::path(server.url())}) {
     for (int nth = 1; !HasFailure() && try_with_failure(source, nth); ++nth) ++failures;

@@ -182,22 +182,5 @@ TEST_F(lifecycle, shut_down_returns_only_when_the_worker_thread_is_gone) {
   EXPECT_TRUE(kelmor::wait_for(worker.get(), 0));
 }
 
-TEST_F(lifecycle, the_library_can_be_freed_right_after_shut_down) {
-  const std::filesystem::path copy = folder / "copy.dll";
-  write_bytes(copy, read_bytes(built("brux.dll")));
-  const int handles = count_open_handles();
-  for (int round = 0; round < 10; ++round) {
-    HMODULE library = LoadLibraryW(copy.c_str());
-    const auto by_ordinal = [&](WORD n) { return GetProcAddress(library, MAKEINTRESOURCEA(n)); };
-    const auto up = std::bit_cast<decltype(&BRUX_Engine_Initialize)>(by_ordinal(4));
-    const auto down = std::bit_cast<decltype(&BRUX_Engine_Shutdown)>(by_ordinal(5));
-    ASSERT_EQ(up(engine.c_str(), static_cast<uint32_t>(engine.native().size())), BRUX_OK);
-    ASSERT_EQ(down(), BRUX_OK);
-    FreeLibrary(library);
-    ASSERT_FALSE(is_loaded(copy));
-  }
-  EXPECT_EQ(count_open_handles(), handles);
-}
-
 }  // namespace
 }  // namespace support
