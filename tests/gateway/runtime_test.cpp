@@ -1,5 +1,4 @@
 // The C++ runtime inside the DLL: what it leaves in a host that frees the DLL, and its exceptions.
-#include <latch>
 #include <thread>
 
 #include "gateway/update_fixture.h"
@@ -109,15 +108,16 @@ TEST_F(freed_library, lets_the_threads_that_raised_in_it_end_before_or_after) {
   load();
   std::thread(raise_within).join();
 
-  std::latch raised(1), freed(1);
+  kelmor::event raised(false);
+  kelmor::event freed(false);
   const std::jthread survivor([&] {
     raise_within();
-    raised.count_down();
-    freed.wait();
+    raised.set();
+    freed.wait(INFINITE);
   });
-  raised.wait();
+  raised.wait(INFINITE);
   free();
-  freed.count_down();
+  freed.set();
 }
 
 using exceptions = update_test;
@@ -134,16 +134,17 @@ TEST_F(exceptions, of_many_threads_do_not_mix) {
     return FALSE;
   });
 
-  std::latch together(count);
+  kelmor::event go(false);
   std::vector<std::jthread> threads;
   for (DWORD own = 1; own <= count; ++own) {
     threads.emplace_back([&, own] {
       error = own;
-      together.arrive_and_wait();
+      go.wait(INFINITE);
       // Only the last of overlapping calls signals.
       EXPECT_EQ(THROWN(while (error) scan()), kelmor::format("[SetEvent returned 0x%08x]", own));
     });
   }
+  go.set();
 }
 
 }  // namespace
