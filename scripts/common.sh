@@ -25,6 +25,10 @@ on_debian_12() {
   [[ -r /etc/os-release ]] && (. /etc/os-release && [[ $ID == debian && ${VERSION_ID:-} == 12 ]])
 }
 
+# Without its preloader, Wine now and then exits before the program runs, because the kernel has put
+# the heap on an address that Wine needs. Debian packages it apart; elsewhere it comes with Wine.
+if on_debian_12; then run_packages+=(wine64-preloader); fi
+
 is_installed() {
   if on_debian_12; then
     [[ $(dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null) =~ (^|$'\n')installed ]]
